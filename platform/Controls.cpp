@@ -1,0 +1,26 @@
+#include "platform/Controls.h"
+
+namespace platform {
+
+Control::Control(ControlKind kind, std::string name, Control* parent)
+    : kind_(kind), name_(std::move(name)), parent_(parent) {
+    if (parent_ != nullptr) parent_->children_.push_back(this);
+}
+
+void Control::SetCaption(std::string_view caption) {
+    if (caption_ == caption) {
+        // Rewriting the same text is still a write the observer may want to see.
+        if (observer_ != nullptr) observer_->CaptionChanged(*this);
+        return;
+    }
+    caption_.assign(caption);
+    if (observer_ != nullptr) observer_->CaptionChanged(*this);
+}
+
+const Font& Control::EffectiveFont() const {
+    const Control* c = this;
+    while (c->parentFont && c->parent_ != nullptr) c = c->parent_;
+    return c->font;
+}
+
+}  // namespace platform

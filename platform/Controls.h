@@ -1,0 +1,97 @@
+#pragma once
+// Forms and controls as plain C++ objects: what the program's windows hold,
+// with their captions, positions, sizes, colours and fonts. Nothing here
+// touches a GUI toolkit; only a form that is shown is realized as widgets, by
+// a separate layer that observes these objects.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Colours the program's windows use, as RGB.
+enum class Color : std::uint32_t {
+    WindowText = 0x000000,
+    BtnFace = 0xF0F0F0,
+    Window = 0xFFFFFF,
+    Maroon = 0x800000,
+    Red = 0xFF0000,
+    White = 0xFFFFFF,
+};
+
+struct Font {
+    std::string name = "MS Sans Serif";
+    int height = -10;  // character height in pixels, negative as the designer writes it
+    Color color = Color::WindowText;
+    bool bold = false;
+
+    bool operator==(const Font&) const = default;
+};
+
+enum class ControlKind { Label, Panel, Bevel, Button, BitBtn, GroupBox, Edit, SpinEdit };
+enum class BevelCut { None, Lowered, Raised };
+enum class BevelShape { Box, Frame };
+
+class Control;
+
+// Told when a control's caption or text changes, so that a realized widget
+// can follow.
+class ControlObserver {
+public:
+    virtual ~ControlObserver() = default;
+    virtual void CaptionChanged(Control& control) = 0;
+};
+
+class Control {
+public:
+    Control(ControlKind kind, std::string name, Control* parent);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    ControlKind Kind() const { return kind_; }
+    const std::string& Name() const { return name_; }
+    Control* Parent() const { return parent_; }
+    const std::vector<Control*>& Children() const { return children_; }
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string_view caption);
+
+    // The font in effect: the parent's when parentFont is set.
+    const Font& EffectiveFont() const;
+
+    void SetObserver(ControlObserver* observer) { observer_ = observer; }
+
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    Font font;
+    bool parentFont = false;
+    Color color = Color::BtnFace;
+    int tabOrder = -1;  // -1: takes no focus
+    BevelCut bevelOuter = BevelCut::None;
+    BevelShape bevelShape = BevelShape::Box;
+
+private:
+    ControlKind kind_;
+    std::string name_;
+    Control* parent_;
+    std::vector<Control*> children_;
+    std::string caption_;
+    ControlObserver* observer_ = nullptr;
+};
+
+// A spin edit: a text box for an integer with arrow buttons.
+class SpinEditControl : public Control {
+public:
+    SpinEditControl(std::string name, Control* parent)
+        : Control(ControlKind::SpinEdit, std::move(name), parent) {}
+    int minValue = 0;
+    int maxValue = 0;
+};
+
+}  // namespace platform

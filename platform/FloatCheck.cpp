@@ -1,0 +1,36 @@
+#include "platform/FloatCheck.h"
+
+#include <cmath>
+
+#include "platform/Errors.h"
+
+namespace platform::fp {
+
+void ClearFlags() {
+    std::uint32_t mxcsr;
+    asm volatile("fnclex");
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr &= ~std::uint32_t{0x3F};
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+void RaiseFor(std::uint16_t flags) {
+    asm volatile("fnclex");
+    if ((flags & kInvalid) != 0) throw InvalidOpError();
+    if ((flags & kZeroDivide) != 0) throw ZeroDivideError();
+    throw OverflowError();
+}
+
+long double Ln(long double x) { return logl(x); }
+
+long double Exp(long double x) { return expl(x); }
+
+long double ProcessorSin(long double x) {
+    std::uint16_t sw;
+    asm("fsin\n\tfnstsw %1" : "+t"(x), "=a"(sw));
+    // C2 set: the operand was out of range and was left as it was.
+    if ((sw & 0x0400) != 0) return 0.0L;
+    return x;
+}
+
+}  // namespace platform::fp

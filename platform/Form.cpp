@@ -1,0 +1,24 @@
+#include "platform/Form.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::unique_ptr<Form>>& Forms() {
+    static std::vector<std::unique_ptr<Form>> forms;
+    return forms;
+}
+
+}  // namespace
+
+Form::Form(std::string name) : Control(ControlKind::Panel, std::move(name), nullptr) {}
+
+void DestroyForms() {
+    auto& forms = Forms();
+    while (!forms.empty()) forms.pop_back();
+}
+
+namespace detail {
+void Adopt(std::unique_ptr<Form> form) { Forms().push_back(std::move(form)); }
+}  // namespace detail
+
+}  // namespace platform
