@@ -21,7 +21,9 @@ constexpr long double kLanczos[6] = {
 constexpr int kMaxTerms = 10000;
 constexpr long double kFractionTolerance = 0.000001L;
 
-long double Ln(long double x) { return Checked(platform::fp::Ln(x)); }
+long double Ln(long double x) {
+    return Checked(platform::fp::Ln(x));
+}
 
 long double LogGammaSeries(long double x) {
     long double y = Checked(x - 1);

@@ -16,7 +16,7 @@ long double BETACF(long double a, long double b, long double x);
 // The evaluator: callers store X, A and B and call BETAI. A hidden form that
 // only holds the three arguments.
 class TBetaForm : public platform::Form {
-public:
+  public:
     TBetaForm();
 
     void FormCreate(platform::Form* sender) override;

@@ -16,7 +16,9 @@ namespace {
 StandardConsole gStandard;
 ConsoleStreams* gReplacement = nullptr;
 
-bool DescriptorOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+bool DescriptorOpen(int fd) {
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
 
 }  // namespace
 
@@ -86,7 +88,9 @@ void StandardConsole::ReadLine() {
     }
 }
 
-ConsoleStreams& Console() { return gReplacement != nullptr ? *gReplacement : gStandard; }
+ConsoleStreams& Console() {
+    return gReplacement != nullptr ? *gReplacement : gStandard;
+}
 
 ConsoleStreams* SetConsole(ConsoleStreams* console) {
     ConsoleStreams* previous = gReplacement;

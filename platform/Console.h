@@ -11,7 +11,7 @@
 namespace platform {
 
 class ConsoleStreams {
-public:
+  public:
     virtual ~ConsoleStreams() = default;
     // Writes text and a line break.
     virtual void WriteLine(std::string_view text) = 0;
@@ -23,7 +23,7 @@ public:
 // Standard output not open: "I/O error 103". Any other failure: the operating
 // system's error code. A reader that has gone away gives EPIPE, never SIGPIPE.
 class StandardConsole : public ConsoleStreams {
-public:
+  public:
     void WriteLine(std::string_view text) override;
     void ReadLine() override;
 };

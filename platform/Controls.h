@@ -40,13 +40,13 @@ class Control;
 // Told when a control's caption or text changes, so that a realized widget
 // can follow.
 class ControlObserver {
-public:
+  public:
     virtual ~ControlObserver() = default;
     virtual void CaptionChanged(Control& control) = 0;
 };
 
 class Control {
-public:
+  public:
     Control(ControlKind kind, std::string name, Control* parent);
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -76,7 +76,7 @@ public:
     BevelCut bevelOuter = BevelCut::None;
     BevelShape bevelShape = BevelShape::Box;
 
-private:
+  private:
     ControlKind kind_;
     std::string name_;
     Control* parent_;
@@ -87,7 +87,7 @@ private:
 
 // A spin edit: a text box for an integer with arrow buttons.
 class SpinEditControl : public Control {
-public:
+  public:
     SpinEditControl(std::string name, Control* parent)
         : Control(ControlKind::SpinEdit, std::move(name), parent) {}
     int minValue = 0;

@@ -8,7 +8,6 @@ ZeroDivideError::ZeroDivideError() : RuntimeError("Floating point division by ze
 
 OverflowError::OverflowError() : RuntimeError("Floating point overflow") {}
 
-InOutError::InOutError(int code)
-    : RuntimeError("I/O error " + std::to_string(code)), code_(code) {}
+InOutError::InOutError(int code) : RuntimeError("I/O error " + std::to_string(code)), code_(code) {}
 
 }  // namespace platform

@@ -9,38 +9,38 @@ namespace platform {
 
 // Base of every error the runtime raises; what() is the user-facing message.
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class InvalidOpError : public RuntimeError {
-public:
+  public:
     InvalidOpError();
 };
 
 class ZeroDivideError : public RuntimeError {
-public:
+  public:
     ZeroDivideError();
 };
 
 class OverflowError : public RuntimeError {
-public:
+  public:
     OverflowError();
 };
 
 // A failed console read or write; Code() is the runtime's error code.
 class InOutError : public RuntimeError {
-public:
+  public:
     explicit InOutError(int code);
     int Code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 
 // A text that does not read as a number.
 class ConvertError : public RuntimeError {
-public:
+  public:
     using RuntimeError::RuntimeError;
 };
 

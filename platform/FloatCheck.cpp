@@ -21,9 +21,20 @@ void RaiseFor(std::uint16_t flags) {
     throw OverflowError();
 }
 
-long double Ln(long double x) { return logl(x); }
+long double Ln(long double x) {
+    // The C library reports a bad argument through the SSE flags, which the
+    // checks do not read; the processor's own logarithm raises the right flag
+    // on the x87 unit (division by zero at 0, invalid operation below it).
+    if (!(x > 0)) {
+        asm("fldln2\n\tfxch %%st(1)\n\tfyl2x" : "+t"(x) : : "st(1)");
+        return x;
+    }
+    return logl(x);
+}
 
-long double Exp(long double x) { return expl(x); }
+long double Exp(long double x) {
+    return expl(x);
+}
 
 long double ProcessorSin(long double x) {
     std::uint16_t sw;

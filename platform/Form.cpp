@@ -18,7 +18,9 @@ void DestroyForms() {
 }
 
 namespace detail {
-void Adopt(std::unique_ptr<Form> form) { Forms().push_back(std::move(form)); }
+void Adopt(std::unique_ptr<Form> form) {
+    Forms().push_back(std::move(form));
+}
 }  // namespace detail
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 namespace platform {
 
 class Form : public Control {
-public:
+  public:
     explicit Form(std::string name);
 
     // The OnCreate handler: sets the form's start values.
@@ -30,7 +30,7 @@ public:
         return raw;
     }
 
-private:
+  private:
     bool visible_ = false;
     std::vector<std::unique_ptr<Control>> owned_;
 };
