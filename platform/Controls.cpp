@@ -17,6 +17,11 @@ void Control::SetCaption(std::string_view caption) {
     if (observer_ != nullptr) observer_->CaptionChanged(*this);
 }
 
+void Control::SetHint(std::string_view hint) {
+    hint_.assign(hint);
+    if (observer_ != nullptr) observer_->HintChanged(*this);
+}
+
 const Font& Control::EffectiveFont() const {
     const Control* c = this;
     while (c->parentFont && c->parent_ != nullptr) c = c->parent_;

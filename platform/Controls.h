@@ -5,6 +5,7 @@
 // a separate layer that observes these objects.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +44,11 @@ class ControlObserver {
   public:
     virtual ~ControlObserver() = default;
     virtual void CaptionChanged(Control& control) = 0;
+    virtual void HintChanged(Control& control) { (void)control; }
 };
+
+// The event a button raises when it is clicked; sender is the button.
+using NotifyEvent = std::function<void(Control* sender)>;
 
 class Control {
   public:
@@ -60,6 +65,10 @@ class Control {
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string_view caption);
 
+    // The text shown when the pointer rests on the control; empty: none.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(std::string_view hint);
+
     // The font in effect: the parent's when parentFont is set.
     const Font& EffectiveFont() const;
 
@@ -75,6 +84,10 @@ class Control {
     int tabOrder = -1;  // -1: takes no focus
     BevelCut bevelOuter = BevelCut::None;
     BevelShape bevelShape = BevelShape::Box;
+    // A button that Esc clicks, from every control that does not keep Esc
+    // for itself.
+    bool cancel = false;
+    NotifyEvent OnClick;
 
   private:
     ControlKind kind_;
@@ -82,7 +95,27 @@ class Control {
     Control* parent_;
     std::vector<Control*> children_;
     std::string caption_;
+    std::string hint_;
     ControlObserver* observer_ = nullptr;
+};
+
+// The stock kinds of a bitmap button. Cancel brings the cancel glyph (a red
+// diagonal cross) and makes the button the window's cancel button.
+enum class BitBtnKind { Custom, Cancel };
+
+class BitBtnControl : public Control {
+  public:
+    BitBtnControl(std::string name, Control* parent)
+        : Control(ControlKind::BitBtn, std::move(name), parent) {}
+
+    BitBtnKind BitKind() const { return bitKind_; }
+    void SetBitKind(BitBtnKind kind) {
+        bitKind_ = kind;
+        cancel = kind == BitBtnKind::Cancel;
+    }
+
+  private:
+    BitBtnKind bitKind_ = BitBtnKind::Custom;
 };
 
 // A spin edit: a text box for an integer with arrow buttons.

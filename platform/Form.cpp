@@ -12,6 +12,20 @@ std::vector<std::unique_ptr<Form>>& Forms() {
 
 Form::Form(std::string name) : Control(ControlKind::Panel, std::move(name), nullptr) {}
 
+Form::~Form() {
+    if (formObserver_ != nullptr) formObserver_->FormDestroyed(*this);
+}
+
+void Form::Close() {
+    visible_ = false;
+    if (formObserver_ != nullptr) formObserver_->CloseRequested(*this);
+}
+
+Form* MainForm() {
+    auto& forms = Forms();
+    return forms.empty() ? nullptr : forms.front().get();
+}
+
 void DestroyForms() {
     auto& forms = Forms();
     while (!forms.empty()) forms.pop_back();
