@@ -1,0 +1,55 @@
+#pragma once
+// The calculator window: two quantile statements in, the fitted Beta
+// distribution's mean fraction and total out, with the iteration peaks of the
+// three searches. Controls keep the names the window was designed with.
+
+#include "platform/Form.h"
+
+class TVantrel : public platform::Form {
+  public:
+    TVantrel();
+
+    // "Calculate Parameters": reads the four inputs into the solver in the
+    // order x lower, x upper, q lower, q upper, solves and shows the results.
+    // An input that does not read stops it there, leaving the inputs already
+    // stored in the solver and the five panels as they were.
+    void Button1Click(platform::Control* sender);
+
+    // "Close Calculator" (and Esc outside the percentage boxes).
+    void BitBtn1Click(platform::Control* sender);
+
+    // The decimal separator is read again from the regional settings.
+    void SettingsChanged() override;
+
+    platform::Control* Button1;
+    platform::BitBtnControl* BitBtn1;
+    platform::Control* GroupBox1;
+    platform::Control* Lower;
+    platform::Control* Label1;
+    platform::Control* q;
+    platform::Control* Label7;
+    platform::Control* Label2;
+    platform::SpinEditControl* SpinEdit1;
+    platform::SpinEditControl* SpinEdit2;
+    platform::Control* Edit2;
+    platform::Control* Edit1;
+    platform::Control* GroupBox2;
+    platform::Control* Alpha;
+    platform::Control* Label3;
+    platform::Control* Label4;
+    platform::Control* Label5;
+    platform::Control* Label6;
+    platform::Control* Panel1;
+    platform::Control* Panel2;
+    platform::Control* Panel3;
+    platform::Control* Panel4;
+    platform::Control* Panel5;
+
+    // The window's client area: the layout's own margins inside the designed
+    // outer size of 438 x 360 under a sizeable frame of 4 pixels and a
+    // caption bar of 19 at 96 pixels per inch.
+    static constexpr int kClientWidth = 430;
+    static constexpr int kClientHeight = 333;
+};
+
+extern TVantrel* Vantrel;

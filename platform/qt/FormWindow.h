@@ -1,0 +1,66 @@
+#pragma once
+// The window of a shown form: one widget per control, kept in step with the
+// controls' captions and hints, and the edit boxes' text kept in step with
+// the controls. Clicks run the controls' OnClick through the application's
+// default handler; Esc clicks the cancel button.
+
+#include <QWidget>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Form.h"
+
+namespace platform::qt {
+
+class Application;
+
+class FormWindow : public QWidget,
+                   private platform::ControlObserver,
+                   private platform::FormObserver {
+  public:
+    FormWindow(platform::Form& form, Application& application);
+    ~FormWindow() override;
+
+    // The form shown, or nullptr once it has been destroyed.
+    platform::Form* Form() const { return form_; }
+
+    // The widget of a control of this form, or nullptr.
+    QWidget* WidgetOf(const platform::Control& control) const;
+
+    // The controls that take the focus, in the order Tab visits them.
+    const std::vector<platform::Control*>& TabStops() const { return tabStops_; }
+
+    // Puts the focus on the first control of the tab order.
+    void FocusFirstControl();
+
+    void SetClosedHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
+    void SetDestroyedHandler(std::function<void()> handler) { onDestroyed_ = std::move(handler); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Build(platform::Control& parent, QWidget* parentWidget);
+    void Connect(platform::Control& control, QWidget* widget);
+    void CollectTabStops(const platform::Control& parent);
+    void ChainTabOrder();
+    QWidget* CancelButton() const;
+    void Detach();
+
+    void CaptionChanged(platform::Control& control) override;
+    void HintChanged(platform::Control& control) override;
+    void CloseRequested(platform::Form& form) override;
+    void FormDestroyed(platform::Form& form) override;
+
+    platform::Form* form_;
+    Application& application_;
+    std::unordered_map<const platform::Control*, QWidget*> widgets_;
+    std::vector<platform::Control*> controls_;
+    std::vector<platform::Control*> tabStops_;
+    std::function<void()> onClosed_;
+    std::function<void()> onDestroyed_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,14 @@
+#pragma once
+// The application title, taken from the program file's name.
+
+#include <string>
+#include <string_view>
+
+namespace platform::qt {
+
+// The file name without its directory and without everything from its first
+// period on, with the first character in upper case and the others in lower
+// case: "/usr/bin/vantrel" gives "Vantrel".
+std::string TitleFromProgramPath(std::string_view path);
+
+}  // namespace platform::qt
