@@ -1,0 +1,98 @@
+#pragma once
+// A fresh evaluator and solver form for every test, created the way the
+// program creates them at start-up.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "numerics/BetaUnit.h"
+#include "platform/Form.h"
+#include "solver/ParamUnit.h"
+
+// One calculation's inputs: the lower and the upper quantile statement.
+struct Statements {
+    int lowerQ;
+    long double lowerX;
+    int upperQ;
+    long double upperX;
+};
+
+class SolverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::CreateForm(BetaForm);
+        platform::CreateForm(ParamForm);
+    }
+    void TearDown() override {
+        platform::DestroyForms();
+        BetaForm = nullptr;
+        ParamForm = nullptr;
+    }
+
+    static void Enter(const Statements& s) {
+        ParamForm->LowerQ = s.lowerQ;
+        ParamForm->LowerX = s.lowerX;
+        ParamForm->UpperQ = s.upperQ;
+        ParamForm->UpperX = s.upperX;
+    }
+    static void Solve(const Statements& s) {
+        Enter(s);
+        ParamForm->Solve();
+    }
+};
+
+inline void PrintTo(const Statements& s, std::ostream* os) {
+    *os << s.lowerQ << "% at " << s.lowerX << ", " << s.upperQ << "% at " << s.upperX;
+}
+
+// Names a parameterized case after its row's name field.
+struct RowName {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return info.param.name;
+    }
+};
+
+// A calculation's inputs with a name for the test list.
+struct NamedStatements {
+    const char* name;
+    Statements in;
+};
+
+inline void PrintTo(const NamedStatements& s, std::ostream* os) {
+    PrintTo(s.in, os);
+}
+
+// The first worked example, also the calculator's initial inputs.
+inline constexpr Statements kFirstExample{5, 0.15L, 15, 0.75L};
+
+// Records every write to a control's caption together with what the solver
+// held at that moment.
+class CaptionLog : public platform::ControlObserver {
+  public:
+    struct Write {
+        std::string caption;
+        int count;  // the search counter of the cell's row at the write
+        int peak;   // the peak the cell is meant to show
+    };
+
+    CaptionLog(platform::Control& cell, const int& count, const int& peak)
+        : cell_(cell), count_(count), peak_(peak) {
+        cell_.SetObserver(this);
+    }
+    ~CaptionLog() override { cell_.SetObserver(nullptr); }
+
+    void CaptionChanged(platform::Control& control) override {
+        writes.push_back({control.Caption(), count_, peak_});
+    }
+
+    std::vector<Write> writes;
+
+  private:
+    platform::Control& cell_;
+    const int& count_;
+    const int& peak_;
+};
