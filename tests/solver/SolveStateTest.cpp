@@ -14,22 +14,50 @@
 
 namespace {
 
-struct Results {
-    long double mean, total;
+// What the solver and the evaluator hold; error names the failure, if any.
+struct Snapshot {
+    std::string error;
+    int brack1Count, brack2Count, brack3Count;
     int brack1Peak, brack2Peak, brack3Peak;
     std::string high1, high2, high3;
+    long double mean, total;
+    long double x, a, b;  // the evaluator's arguments
 
-    static Results Now() {
+    static Snapshot Now(const std::string& error) {
         const TParamForm& f = *ParamForm;
-        return {f.AlphaOut,   f.BetaOut,           f.Brack1Peak,        f.Brack2Peak,
-                f.Brack3Peak, f.Panel6->Caption(), f.Panel8->Caption(), f.Panel10->Caption()};
+        return {error,
+                f.Brack1Count,
+                f.Brack2Count,
+                f.Brack3Count,
+                f.Brack1Peak,
+                f.Brack2Peak,
+                f.Brack3Peak,
+                f.Panel6->Caption(),
+                f.Panel8->Caption(),
+                f.Panel10->Caption(),
+                f.AlphaOut,
+                f.BetaOut,
+                BetaForm->X,
+                BetaForm->A,
+                BetaForm->B};
     }
-    bool operator==(const Results&) const = default;
+
+    bool operator==(const Snapshot&) const = default;
+
+    std::string Text() const {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "error [%s] counts %d/%d/%d peaks %d/%d/%d cells %s/%s/%s out %La %La "
+                      "evaluator %La %La %La",
+                      error.c_str(), brack1Count, brack2Count, brack3Count, brack1Peak, brack2Peak,
+                      brack3Peak, high1.c_str(), high2.c_str(), high3.c_str(), mean, total, x, a,
+                      b);
+        return text;
+    }
 };
 
-void PrintTo(const Results& r, std::ostream* os) {
-    *os << r.mean << " " << r.total << " " << r.brack1Peak << "/" << r.brack2Peak << "/"
-        << r.brack3Peak << " cells " << r.high1 << "/" << r.high2 << "/" << r.high3;
+void PrintTo(const Snapshot& s, std::ostream* os) {
+    *os << s.Text();
 }
 
 using SolveStateTest = SolverTest;
@@ -59,13 +87,13 @@ TEST_F(SolveStateTest, BisectionStoppedByItsLimitShowsZero) {
 }
 
 // A failing solve never reaches its results: they still hold the solve
-// before. The next solve gives exactly what it gives on fresh forms.
+// before. The next solve leaves exactly what the first one left.
 class AfterFailedSolve : public SolverTest,
                          public ::testing::WithParamInterface<NamedStatements> {};
 
 TEST_P(AfterFailedSolve, KeepsEarlierResultsAndDoesNotAffectTheNextSolve) {
     Solve(kFirstExample);
-    const Results first = Results::Now();
+    const Snapshot first = Snapshot::Now("");
 
     Enter(GetParam().in);
     EXPECT_THROW(ParamForm->Solve(), platform::RuntimeError);
@@ -73,7 +101,7 @@ TEST_P(AfterFailedSolve, KeepsEarlierResultsAndDoesNotAffectTheNextSolve) {
     EXPECT_EQ(ParamForm->BetaOut, first.total);
 
     Solve(kFirstExample);
-    EXPECT_EQ(Results::Now(), first);
+    EXPECT_EQ(Snapshot::Now(""), first);
 }
 
 const NamedStatements kFailingSolves[] = {
@@ -90,19 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Failures, AfterFailedSolve, ::testing::ValuesIn(kFailin
 // "I/O error 103". Run in a child whose standard output is closed (and whose
 // input is empty, so the diagnostic can never wait); the child reports the
 // error and the state it left on standard error.
-std::string Describe(const std::string& error) {
-    const TParamForm& f = *ParamForm;
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "error [%s] counts %d/%d/%d peaks %d/%d/%d cells %s/%s/%s out %La %La "
-                  "evaluator %La %La %La",
-                  error.c_str(), f.Brack1Count, f.Brack2Count, f.Brack3Count, f.Brack1Peak,
-                  f.Brack2Peak, f.Brack3Peak, f.Panel6->Caption().c_str(),
-                  f.Panel8->Caption().c_str(), f.Panel10->Caption().c_str(), f.AlphaOut, f.BetaOut,
-                  BetaForm->X, BetaForm->A, BetaForm->B);
-    return text;
-}
-
 struct OutsideX {
     const char* name;
     long double x;
@@ -118,17 +133,16 @@ TEST_P(UpperXOutside, FailsOnFirstEvaluationWithIOError) {
     Solve(kFirstExample);
     const long double upperX = GetParam().x;
 
-    // Before: everything the failing solve keeps from the solve above. It
-    // resets the peaks and the Brack3 count, then FindMean resets its count
-    // and stores x, n / 2, n / 2 with n = 1; nothing after that runs.
-    ParamForm->Brack1Peak = ParamForm->Brack2Peak = ParamForm->Brack3Peak = 0;
-    ParamForm->Brack3Count = 0;
-    ParamForm->Brack2Count = 0;
-    BetaForm->X = upperX;
-    BetaForm->A = 0.5L;
-    BetaForm->B = 0.5L;
-    const std::string expected = Describe("I/O error 103");
-    Solve(kFirstExample);  // restore the state the child starts from
+    // The failing solve resets the peaks and the Brack3 count, then FindMean
+    // resets its count and stores x, n / 2, n / 2 with n = 1; nothing after
+    // that runs, so everything else is as the solve above left it.
+    Snapshot expected = Snapshot::Now("I/O error 103");
+    expected.brack1Peak = expected.brack2Peak = expected.brack3Peak = 0;
+    expected.brack3Count = 0;
+    expected.brack2Count = 0;
+    expected.x = upperX;
+    expected.a = 0.5L;
+    expected.b = 0.5L;
 
     ::testing::FLAGS_gtest_death_test_style = "fast";
     EXPECT_EXIT(
@@ -143,14 +157,14 @@ TEST_P(UpperXOutside, FailsOnFirstEvaluationWithIOError) {
                 ParamForm->Solve();
                 report = "no error";
             } catch (const platform::InOutError& e) {
-                report = e.Code() == 103 ? Describe(e.what()) : "wrong code";
+                report = e.Code() == 103 ? Snapshot::Now(e.what()).Text() : "wrong code";
             } catch (const std::exception& e) {
                 report = std::string("other error: ") + e.what();
             }
             std::fprintf(stderr, "%s\n", report.c_str());
             _exit(0);
         },
-        ::testing::ExitedWithCode(0), ::testing::HasSubstr(expected));
+        ::testing::ExitedWithCode(0), ::testing::HasSubstr(expected.Text()));
 }
 
 const OutsideX kOutside[] = {
