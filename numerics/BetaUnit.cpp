@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "numerics/CheckPolicy.h"
+#include "numerics/FastPath.h"
+#include "numerics/MemoSlot.h"
 #include "platform/Console.h"
 #include "platform/FloatCheck.h"
 
+using checkpolicy::CheckEach;
+using checkpolicy::CheckLater;
 using platform::fp::Checked;
 
 TBetaForm* BetaForm = nullptr;
@@ -21,92 +26,305 @@ constexpr long double kLanczos[6] = {
 constexpr int kMaxTerms = 10000;
 constexpr long double kFractionTolerance = 0.000001L;
 
+template <class Check>
 long double Ln(long double x) {
-    return Checked(platform::fp::Ln(x));
+    return Check::Op(platform::fp::Ln(x));
 }
 
+template <class Check>
 long double LogGammaSeries(long double x) {
-    long double y = Checked(x - 1);
-    long double t = Checked(y + 5.5L);
-    const long double lnT = Ln(t);
-    t = Checked(Checked(Checked(y + 0.5L) * lnT) - t);
+    long double y = Check::Op(x - 1);
+    long double t = Check::Op(y + 5.5L);
+    const long double lnT = Ln<Check>(t);
+    t = Check::Op(Check::Op(Check::Op(y + 0.5L) * lnT) - t);
     long double s = 1;
     for (const long double c : kLanczos) {
-        y = Checked(y + 1);
-        s = Checked(s + Checked(c / y));
+        y = Check::Op(y + 1);
+        s = Check::Op(s + Check::Op(c / y));
     }
-    return Checked(Ln(Checked(kSqrtTwoPi * s)) + t);
+    return Check::Op(Ln<Check>(Check::Op(kSqrtTwoPi * s)) + t);
 }
 
-}  // namespace
+template <class Check>
+long double LogGammaInCalculation(long double x) {
+    if (x == 0) return 0;
+    if (x >= 1) return LogGammaSeries<Check>(x);
+    // Reflection: 1 - x is formed first, then multiplied by pi, in both places.
+    const long double r1 = Ln<Check>(Check::Op(kPi * Check::Op(1 - x)));
+    const long double r2 = LogGammaInCalculation<Check>(Check::Op(2 - x));
+    const long double sine =
+        Check::Op(platform::fp::ProcessorSin(Check::Op(kPi * Check::Op(1 - x))));
+    const long double r3 = Check::Op(Ln<Check>(sine) + r2);
+    return Check::Op(r1 - r3);
+}
 
-namespace {
+// ---- The continued fraction, one term at a time ----
 
-long double LogGammaInCalculation(long double x);
+struct Arguments {
+    long double x, a, b;
+};
+
+struct FractionInputs {
+    long double a, b, x;
+    long double qab, qap, qam;
+};
+
+// The approximant carried from one term to the next.
+struct FractionState {
+    long double am, bm, az, bz;
+};
+
+// The two sides of the stopping rule after a term.
+struct FractionStop {
+    long double scaled;  // 0.000001 |az|
+    long double change;  // |az - aold|
+    bool Met() const { return scaled > change; }
+};
+
+template <class Check>
+FractionStop NextTerm(const FractionInputs& in, int m, FractionState& s) {
+    const long double a = in.a;
+    const long double x = in.x;
+    const long double em = m;
+    const long double tem = Check::Op(em + em);
+
+    long double numerator = Check::Op(Check::Op(Check::Op(in.b - em) * em) * x);
+    long double denominator = Check::Op(in.qam + tem);
+    denominator = Check::Op(denominator * Check::Op(a + tem));
+    long double d = Check::Op(numerator / denominator);
+    const long double ap = Check::Op(s.az + Check::Op(d * s.am));
+    const long double bp = Check::Op(s.bz + Check::Op(d * s.bm));
+
+    numerator = Check::Op(Check::Op(Check::Op(-Check::Op(a + em)) * Check::Op(in.qab + em)) * x);
+    denominator = Check::Op(a + tem);
+    denominator = Check::Op(denominator * Check::Op(in.qap + tem));
+    d = Check::Op(numerator / denominator);
+    const long double app = Check::Op(ap + Check::Op(d * s.az));
+    const long double bpp = Check::Op(bp + Check::Op(d * s.bz));
+
+    const long double aold = s.az;
+    s.am = Check::Op(ap / bpp);
+    s.bm = Check::Op(bp / bpp);
+    s.az = Check::Op(app / bpp);
+    s.bz = 1;
+    const long double scaled = Check::Op(kFractionTolerance * std::fabs(s.az));
+    const long double change = std::fabs(Check::Op(s.az - aold));
+    return {scaled, change};
+}
+
+// A term with one look at the flags at its end; a term that raised one is
+// repeated with every operation checked, which throws where the plain
+// calculation throws.
+FractionStop NextTermCheckedAtEnd(const FractionInputs& in, int m, FractionState& s) {
+    FractionState start = s;
+    FractionStop stop = NextTerm<CheckLater>(in, m, s);
+    if (!checkpolicy::NoneRaised(s.am, s.bm, s.az, stop.scaled, stop.change)) [[unlikely]] {
+        checkpolicy::ClearFlagsBeforeRepeating(start);
+        s = start;
+        stop = NextTerm<CheckEach>(in, m, s);
+    }
+    return stop;
+}
+
+template <class Check>
+FractionInputs FractionStart(long double a, long double b, long double x, FractionState& s) {
+    const long double qab = Check::Op(a + b);
+    const long double qap = Check::Op(a + 1);
+    const long double qam = Check::Op(a - 1);
+    s = {1, 1, 1, Check::Op(1 - Check::Op(Check::Op(qab * x) / qap))};
+    return {a, b, x, qab, qap, qam};
+}
+
+FractionInputs FastFractionStart(long double a, long double b, long double x, FractionState& s) {
+    FractionInputs in = FractionStart<CheckLater>(a, b, x, s);
+    if (checkpolicy::NoneRaised(in.qab, in.qap, in.qam, s.bz)) [[likely]]
+        return in;
+    Arguments args{x, a, b};
+    checkpolicy::ClearFlagsBeforeRepeating(args);
+    return FractionStart<CheckEach>(args.a, args.b, args.x, s);
+}
+
+// ---- The front factor of BETAI ----
+
+// Where the front factor takes its logarithms from: computed each time, as
+// the plain calculation does.
+struct FreshLogs {
+    long double GammaOfSum(long double v) { return LogGammaInCalculation<CheckEach>(v); }
+    long double GammaOfA(long double v) { return LogGammaInCalculation<CheckEach>(v); }
+    long double GammaOfB(long double v) { return LogGammaInCalculation<CheckEach>(v); }
+    long double OfX(long double x) { return Ln<CheckEach>(x); }
+    long double OfComplement(long double x) { return Ln<CheckEach>(Checked(1 - x)); }
+};
+
+template <class Check, class Logs>
+long double FrontFactor(long double x, long double a, long double b, Logs& logs) {
+    // Summed left to right: lnΓ(A+B) - lnΓ(A) - lnΓ(B) + A ln X + B ln(1-X).
+    long double sum = logs.GammaOfSum(Check::Op(a + b));
+    sum = Check::Op(sum - logs.GammaOfA(a));
+    sum = Check::Op(sum - logs.GammaOfB(b));
+    sum = Check::Op(sum + Check::Op(a * logs.OfX(x)));
+    sum = Check::Op(sum + Check::Op(b * logs.OfComplement(x)));
+    return Check::Op(platform::fp::Exp(sum));
+}
+
+// The searches hold one or two of X, A and B fixed over many evaluations
+// (A and B while looking for a quantile, X while looking for a mean), so the
+// logarithms of the latest arguments are remembered. A value is kept only
+// once the whole front factor it went into has raised nothing.
+memo::Slot<1, 1> gGammaOfSum;
+memo::Slot<1, 1> gGammaOfA;
+memo::Slot<1, 1> gGammaOfB;
+memo::Slot<1, 2> gLogsOfX;  // ln X, ln(1 - X)
+
+class RememberedLogs {
+  public:
+    long double GammaOfSum(long double v) { return Gamma(gGammaOfSum, pendingSum_, v); }
+    long double GammaOfA(long double v) { return Gamma(gGammaOfA, pendingA_, v); }
+    long double GammaOfB(long double v) { return Gamma(gGammaOfB, pendingB_, v); }
+    long double OfX(long double x) {
+        LoadLogsOf(x);
+        return lnX_;
+    }
+    long double OfComplement(long double x) {
+        LoadLogsOf(x);
+        return lnComplement_;
+    }
+
+    // The front factor raised nothing: everything computed is worth keeping.
+    void KeepAll() {
+        Keep(gGammaOfSum, pendingSum_);
+        Keep(gGammaOfA, pendingA_);
+        Keep(gGammaOfB, pendingB_);
+        if (logsPending_) gLogsOfX.Keep({logsKey_}, {lnX_, lnComplement_});
+    }
+
+  private:
+    struct Pending {
+        bool fresh = false;
+        long double key = 0;
+        long double value = 0;
+    };
+
+    static long double Gamma(const memo::Slot<1, 1>& slot, Pending& pending, long double v) {
+        if (slot.Holds({v})) return slot.value[0];
+        pending = {true, v, LogGammaInCalculation<CheckLater>(v)};
+        return pending.value;
+    }
+    static void Keep(memo::Slot<1, 1>& slot, const Pending& pending) {
+        if (pending.fresh) slot.Keep({pending.key}, {pending.value});
+    }
+    void LoadLogsOf(long double x) {
+        if (logsLoaded_) return;
+        logsLoaded_ = true;
+        if (gLogsOfX.Holds({x})) {
+            lnX_ = gLogsOfX.value[0];
+            lnComplement_ = gLogsOfX.value[1];
+            return;
+        }
+        logsPending_ = true;
+        logsKey_ = x;
+        lnX_ = Ln<CheckLater>(x);
+        lnComplement_ = Ln<CheckLater>(1 - x);
+    }
+
+    Pending pendingSum_, pendingA_, pendingB_;
+    bool logsLoaded_ = false;
+    bool logsPending_ = false;
+    long double logsKey_ = 0;
+    long double lnX_ = 0;
+    long double lnComplement_ = 0;
+};
+
+// ---- BETAI in three stages ----
+//
+// The front factor with the switch point, then the continued fraction, then
+// the result from the two. The fast path checks each stage once at its end
+// and repeats a stage that raised a flag with every operation checked.
+
+struct Front {
+    long double bt;
+    long double switchPoint;
+};
+
+template <class Check, class Logs>
+Front FrontStage(const Arguments& in, Logs& logs) {
+    Front f;
+    if (in.x == 0 || in.x == 1) {
+        f.bt = 0;
+    } else {
+        f.bt = FrontFactor<Check>(in.x, in.a, in.b, logs);
+    }
+    f.switchPoint = Check::Op(Check::Op(in.a + 1) / Check::Op(Check::Op(in.a + in.b) + 2));
+    return f;
+}
+
+Front FastFrontStage(Arguments in) {
+    RememberedLogs logs;
+    Front f = FrontStage<CheckLater>(in, logs);
+    if (checkpolicy::NoneRaised(f.bt, f.switchPoint)) [[likely]] {
+        logs.KeepAll();
+        return f;
+    }
+    checkpolicy::ClearFlagsBeforeRepeating(in);
+    FreshLogs fresh;
+    return FrontStage<CheckEach>(in, fresh);
+}
+
+// The products are formed before the division, as the definition writes them.
+struct Tail {
+    long double bt, fraction, shape;
+    bool complement;  // the second form: 1 - bt * fraction / B
+};
+
+template <class Check>
+long double TailStage(const Tail& t) {
+    const long double quotient = Check::Op(Check::Op(t.bt * t.fraction) / t.shape);
+    return t.complement ? Check::Op(1 - quotient) : quotient;
+}
+
+long double FastTailStage(Tail t) {
+    long double result = TailStage<CheckLater>(t);
+    if (checkpolicy::NoneRaised(result)) [[likely]]
+        return result;
+    checkpolicy::ClearFlagsBeforeRepeating(t);
+    return TailStage<CheckEach>(t);
+}
+
+// The fast path clears the flags only when a reported one is raised; the
+// others (inexact above all) are never looked at, and clearing costs more
+// than looking.
+bool MayKeepFlags(bool fast) {
+    return fast && platform::fp::RaisedFlags() == 0;
+}
+
+// The latest evaluation that raised nothing and said nothing on the console.
+// A bisection that stops moving asks for it again and again.
+memo::Slot<3, 1> gLatestEvaluation;
 
 }  // namespace
 
 long double LogGamma(long double x) {
     // Flags left behind by code outside the calculation are not ours to report.
     asm volatile("fnclex");
-    return LogGammaInCalculation(x);
+    return LogGammaInCalculation<CheckEach>(x);
 }
-
-namespace {
-
-long double LogGammaInCalculation(long double x) {
-    if (x == 0) return 0;
-    if (x >= 1) return LogGammaSeries(x);
-    // Reflection: 1 - x is formed first, then multiplied by pi, in both places.
-    const long double r1 = Ln(Checked(kPi * Checked(1 - x)));
-    const long double r2 = LogGammaInCalculation(Checked(2 - x));
-    const long double sine = Checked(platform::fp::ProcessorSin(Checked(kPi * Checked(1 - x))));
-    const long double r3 = Checked(Ln(sine) + r2);
-    return Checked(r1 - r3);
-}
-
-}  // namespace
 
 long double BETACF(long double a, long double b, long double x) {
-    asm volatile("fnclex");
-    long double am = 1;
-    long double bm = 1;
-    long double az = 1;
-    const long double qab = Checked(a + b);
-    const long double qap = Checked(a + 1);
-    const long double qam = Checked(a - 1);
-    long double bz = Checked(1 - Checked(Checked(qab * x) / qap));
+    const bool fast = fastpath::enabled;
+    if (!MayKeepFlags(fast)) asm volatile("fnclex");
+    FractionState s;
+    const FractionInputs in =
+        fast ? FastFractionStart(a, b, x, s) : FractionStart<CheckEach>(a, b, x, s);
     for (int m = 1; m <= kMaxTerms; ++m) {
-        const long double em = m;
-        const long double tem = Checked(em + em);
-
-        long double numerator = Checked(Checked(Checked(b - em) * em) * x);
-        long double denominator = Checked(qam + tem);
-        denominator = Checked(denominator * Checked(a + tem));
-        long double d = Checked(numerator / denominator);
-        const long double ap = Checked(az + Checked(d * am));
-        const long double bp = Checked(bz + Checked(d * bm));
-
-        numerator = Checked(Checked(Checked(-Checked(a + em)) * Checked(qab + em)) * x);
-        denominator = Checked(a + tem);
-        denominator = Checked(denominator * Checked(qap + tem));
-        d = Checked(numerator / denominator);
-        const long double app = Checked(ap + Checked(d * az));
-        const long double bpp = Checked(bp + Checked(d * bz));
-
-        const long double aold = az;
-        am = Checked(ap / bpp);
-        bm = Checked(bp / bpp);
-        az = Checked(app / bpp);
-        bz = 1;
-        if (Checked(kFractionTolerance * std::fabs(az)) > std::fabs(Checked(az - aold))) {
-            return az;
-        }
+        const FractionStop stop =
+            fast ? NextTermCheckedAtEnd(in, m, s) : NextTerm<CheckEach>(in, m, s);
+        if (stop.Met()) return s.az;
     }
+    fastpath::consoleTouches += 3;
     platform::Console().WriteLine("pause in BETACF");
     platform::Console().WriteLine("a or b too big, or itmax too small");
     platform::Console().ReadLine();
-    return az;
+    return s.az;
 }
 
 TBetaForm::TBetaForm() : platform::Form("BetaForm") {
@@ -125,27 +343,36 @@ void TBetaForm::FormCreate(platform::Form* /*sender*/) {
 }
 
 long double TBetaForm::BETAI() {
+    const bool fast = fastpath::enabled;
     // Flags left behind by code outside the calculation are not ours to report.
-    platform::fp::ClearFlags();
+    if (!MayKeepFlags(fast)) platform::fp::ClearFlags();
+    ++fastpath::tally.performed;
+    const std::uint64_t touchesBefore = fastpath::consoleTouches;
     if (X < 0 || X > 1) {
+        fastpath::consoleTouches += 2;
         platform::Console().WriteLine("pause in routine BETAI");
         platform::Console().ReadLine();
     }
-    long double bt;
-    if (X == 0 || X == 1) {
-        bt = 0;
+    if (fast && gLatestEvaluation.Holds({X, A, B})) return gLatestEvaluation.value[0];
+    ++fastpath::tally.computed;
+
+    const Arguments in{X, A, B};
+    Front front;
+    if (fast) {
+        front = FastFrontStage(in);
     } else {
-        // Summed left to right: lnΓ(A+B) - lnΓ(A) - lnΓ(B) + A ln X + B ln(1-X).
-        long double sum = LogGammaInCalculation(Checked(A + B));
-        sum = Checked(sum - LogGammaInCalculation(A));
-        sum = Checked(sum - LogGammaInCalculation(B));
-        sum = Checked(sum + Checked(A * Ln(X)));
-        sum = Checked(sum + Checked(B * Ln(Checked(1 - X))));
-        bt = Checked(platform::fp::Exp(sum));
+        FreshLogs fresh;
+        front = FrontStage<CheckEach>(in, fresh);
     }
-    const long double switchPoint = Checked(Checked(A + 1) / Checked(Checked(A + B) + 2));
-    if (X < switchPoint) {
-        return Checked(Checked(bt * BETACF(A, B, X)) / A);
+    Tail tail;
+    if (X < front.switchPoint) {
+        tail = {front.bt, BETACF(A, B, X), A, false};
+    } else {
+        tail = {front.bt, BETACF(B, A, Checked(1 - X)), B, true};
     }
-    return Checked(1 - Checked(Checked(bt * BETACF(B, A, Checked(1 - X))) / B));
+    const long double result = fast ? FastTailStage(tail) : TailStage<CheckEach>(tail);
+    if (fast && fastpath::consoleTouches == touchesBefore) {
+        gLatestEvaluation.Keep({X, A, B}, {result});
+    }
+    return result;
 }

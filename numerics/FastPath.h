@@ -1,0 +1,44 @@
+#pragma once
+// The one switch between the plain calculation and the fast one.
+//
+// Both run the same code. The fast path only adds exact shortcuts: it checks
+// the floating-point flags once per step instead of after every operation
+// (and repeats a step with every operation checked when a flag turns up, so
+// the error is the one the plain calculation raises), and it remembers values
+// of pure evaluations it has already made. Every result, counter, caption,
+// console line and error is the same bit for bit on either path; the plain
+// one stays for comparison.
+
+#include <cstdint>
+
+namespace fastpath {
+
+// On unless a test or a benchmark turns it off.
+extern bool enabled;
+
+// Evaluations the calculation asked for, and those actually computed; the
+// difference was answered from memory.
+struct Tally {
+    std::uint64_t performed = 0;
+    std::uint64_t computed = 0;
+};
+extern Tally tally;
+
+// Raised by every console write or read of the evaluator's diagnostics, before
+// the attempt. An evaluation during which it moved may only be remembered if
+// repeating it would touch the console again, so it is never remembered.
+extern std::uint64_t consoleTouches;
+
+// Sets the switch for the lifetime of the object and restores it afterwards.
+class Scope {
+  public:
+    explicit Scope(bool fast) : saved_(enabled) { enabled = fast; }
+    ~Scope() { enabled = saved_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    bool saved_;
+};
+
+}  // namespace fastpath
