@@ -1,0 +1,119 @@
+#include "ToolProcess.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace toolprocess {
+namespace {
+
+// A file in the temporary folder, removed when it goes out of scope.
+class TempFile {
+  public:
+    TempFile() {
+        char name[] = "/tmp/vantrel-solve-test-XXXXXX";
+        fd_ = mkstemp(name);
+        if (fd_ < 0) throw std::runtime_error("mkstemp failed");
+        path_ = name;
+    }
+    ~TempFile() {
+        close(fd_);
+        unlink(path_.c_str());
+    }
+    int fd() const { return fd_; }
+    std::string Read() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+namespace {
+
+ToolRun Run(const std::vector<std::string>& args, const std::string& inputText,
+            const Environment& environment, bool outputReaderGone) {
+    TempFile input;
+    TempFile output;
+    TempFile errors;
+    input.Write(inputText);
+    int goneReader[2] = {-1, -1};
+    if (outputReaderGone) {
+        if (pipe(goneReader) != 0) throw std::runtime_error("pipe failed");
+        close(goneReader[0]);
+    }
+
+    std::vector<std::string> argStrings = {VANTREL_SOLVE_PATH};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The temporary files' descriptors are still at offset 0.
+        dup2(input.fd(), STDIN_FILENO);
+        dup2(outputReaderGone ? goneReader[1] : output.fd(), STDOUT_FILENO);
+        dup2(errors.fd(), STDERR_FILENO);
+        for (const auto& [name, value] : environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (outputReaderGone) close(goneReader[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    ToolRun run;
+    run.exited = WIFEXITED(status);
+    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.out = output.Read();
+    run.err = errors.Read();
+    return run;
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
+                const Environment& environment) {
+    return Run(args, input, environment, false);
+}
+
+ToolRun RunToolWithoutReader(const std::string& input) {
+    return Run({}, input, {}, true);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+}  // namespace toolprocess

@@ -1,0 +1,34 @@
+#pragma once
+// Runs the vantrel-solve executable as a separate process with given
+// arguments, standard input text and environment additions.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace toolprocess {
+
+struct ToolRun {
+    bool exited = false;  // ended normally rather than by a signal
+    int exitCode = -1;
+    int signal = 0;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Standard output and standard error are captured.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "",
+                const Environment& environment = {});
+
+// Standard output is a pipe whose reader has gone away.
+ToolRun RunToolWithoutReader(const std::string& input);
+
+// Lines of a text, without their line breaks.
+std::vector<std::string> Lines(const std::string& text);
+
+// Tab-separated fields of one line.
+std::vector<std::string> Fields(const std::string& line);
+
+}  // namespace toolprocess
