@@ -19,6 +19,8 @@ constexpr int kExponentCutoff = 500;
 // 10^27 = 2^27 * 5^27 and 5^27 < 2^64, so every power up to here is exact in
 // extended and one multiplication or division by it rounds correctly.
 constexpr int kLastExactPower = 27;
+// Every integer below 2^64 is exact in extended.
+constexpr long double kExactIntegerLimit = 18446744073709551616.0L;
 // The largest power of ten below the extended maximum (about 1.19e4932).
 constexpr int kLastFinitePower = 4932;
 
@@ -44,6 +46,12 @@ long double PowerOfTen(std::int64_t m) {
 // digits * 10^k for a positive integer `digits`; infinite when it overflows.
 long double Scale(long double digits, std::int64_t k) {
     if (k >= 0) {
+        // Powers beyond the exact ones move into the integer while it stays
+        // below 2^64 (so exact): "1e30" is 1000 * 10^27, rounded once.
+        while (k > kLastExactPower && digits < kExactIntegerLimit / 10) {
+            digits *= 10.0L;
+            --k;
+        }
         if (k > kLastFinitePower) return HUGE_VALL;
         return digits * PowerOfTen(k);
     }
@@ -85,16 +93,28 @@ std::optional<DecimalText> Parse(std::string_view text, char separator) {
         parsed.negative = text[i] == '-';
         ++i;
     }
+    // Zeros after the last non-zero digit stay out of the integer and count
+    // in the power of ten instead, so "0.1500" reads exactly as "0.15" and
+    // the integer is exact whenever its significant digits fit in 64 bits.
+    std::int64_t trailingZeros = 0;
+    const auto gather = [&](char digit) {
+        if (digit == '0') {
+            ++trailingZeros;
+            return;
+        }
+        for (; trailingZeros > 0; --trailingZeros) parsed.digits *= 10.0L;
+        parsed.digits = parsed.digits * 10.0L + (digit - '0');
+    };
     bool anyMark = false;
     for (; i < end && IsDigit(text[i]); ++i) {
-        parsed.digits = parsed.digits * 10.0L + (text[i] - '0');
+        gather(text[i]);
         anyMark = true;
     }
     std::int64_t fractionDigits = 0;
     if (i < end && text[i] == separator) {
         anyMark = true;  // a lone separator reads as 0
         for (++i; i < end && IsDigit(text[i]); ++i) {
-            parsed.digits = parsed.digits * 10.0L + (text[i] - '0');
+            gather(text[i]);
             ++fractionDigits;
         }
     }
@@ -115,7 +135,7 @@ std::optional<DecimalText> Parse(std::string_view text, char separator) {
     }
     while (i < end && text[i] == ' ') ++i;
     if (i != end) return std::nullopt;
-    parsed.powerOfTen = exponent - fractionDigits;
+    parsed.powerOfTen = exponent - fractionDigits + trailingZeros;
     return parsed;
 }
 
