@@ -169,70 +169,51 @@ long double FrontFactor(long double x, long double a, long double b, Logs& logs)
 
 // The searches hold one or two of X, A and B fixed over many evaluations
 // (A and B while looking for a quantile, X while looking for a mean), so the
-// logarithms of the latest arguments are remembered. A value is kept only
-// once the whole front factor it went into has raised nothing.
-memo::Slot<1, 1> gGammaOfSum;
-memo::Slot<1, 1> gGammaOfA;
-memo::Slot<1, 1> gGammaOfB;
-memo::Slot<1, 2> gLogsOfX;  // ln X, ln(1 - X)
+// logarithms of the latest arguments are remembered. ln(1 - X) is keyed by
+// 1 - X, which stays exactly 1 while a quantile search halves a tiny X. A
+// value is kept only once the whole front factor it went into has raised
+// nothing.
+using LogSlot = memo::Slot<1, 1>;
+LogSlot gGammaOfSum;
+LogSlot gGammaOfA;
+LogSlot gGammaOfB;
+LogSlot gLnOfX;
+LogSlot gLnOfComplement;
 
 class RememberedLogs {
   public:
-    long double GammaOfSum(long double v) { return Gamma(gGammaOfSum, pendingSum_, v); }
-    long double GammaOfA(long double v) { return Gamma(gGammaOfA, pendingA_, v); }
-    long double GammaOfB(long double v) { return Gamma(gGammaOfB, pendingB_, v); }
-    long double OfX(long double x) {
-        LoadLogsOf(x);
-        return lnX_;
-    }
+    long double GammaOfSum(long double v) { return Recall(gGammaOfSum, 0, v, Gamma); }
+    long double GammaOfA(long double v) { return Recall(gGammaOfA, 1, v, Gamma); }
+    long double GammaOfB(long double v) { return Recall(gGammaOfB, 2, v, Gamma); }
+    long double OfX(long double x) { return Recall(gLnOfX, 3, x, Ln<CheckLater>); }
     long double OfComplement(long double x) {
-        LoadLogsOf(x);
-        return lnComplement_;
+        return Recall(gLnOfComplement, 4, 1 - x, Ln<CheckLater>);
     }
 
     // The front factor raised nothing: everything computed is worth keeping.
     void KeepAll() {
-        Keep(gGammaOfSum, pendingSum_);
-        Keep(gGammaOfA, pendingA_);
-        Keep(gGammaOfB, pendingB_);
-        if (logsPending_) gLogsOfX.Keep({logsKey_}, {lnX_, lnComplement_});
+        for (Pending& p : pending_) {
+            if (p.slot != nullptr) p.slot->Keep({p.key}, {p.value});
+        }
     }
 
   private:
     struct Pending {
-        bool fresh = false;
+        LogSlot* slot = nullptr;
         long double key = 0;
         long double value = 0;
     };
 
-    static long double Gamma(const memo::Slot<1, 1>& slot, Pending& pending, long double v) {
-        if (slot.Holds({v})) return slot.value[0];
-        pending = {true, v, LogGammaInCalculation<CheckLater>(v)};
-        return pending.value;
-    }
-    static void Keep(memo::Slot<1, 1>& slot, const Pending& pending) {
-        if (pending.fresh) slot.Keep({pending.key}, {pending.value});
-    }
-    void LoadLogsOf(long double x) {
-        if (logsLoaded_) return;
-        logsLoaded_ = true;
-        if (gLogsOfX.Holds({x})) {
-            lnX_ = gLogsOfX.value[0];
-            lnComplement_ = gLogsOfX.value[1];
-            return;
-        }
-        logsPending_ = true;
-        logsKey_ = x;
-        lnX_ = Ln<CheckLater>(x);
-        lnComplement_ = Ln<CheckLater>(1 - x);
+    static long double Gamma(long double v) { return LogGammaInCalculation<CheckLater>(v); }
+
+    long double Recall(LogSlot& slot, int index, long double key,
+                       long double (*compute)(long double)) {
+        if (slot.Holds({key})) return slot.value[0];
+        pending_[index] = {&slot, key, compute(key)};
+        return pending_[index].value;
     }
 
-    Pending pendingSum_, pendingA_, pendingB_;
-    bool logsLoaded_ = false;
-    bool logsPending_ = false;
-    long double logsKey_ = 0;
-    long double lnX_ = 0;
-    long double lnComplement_ = 0;
+    Pending pending_[5];
 };
 
 // ---- BETAI in three stages ----
@@ -302,6 +283,13 @@ bool MayKeepFlags(bool fast) {
 memo::Slot<3, 1> gLatestEvaluation;
 
 }  // namespace
+
+void fastpath::ForgetEvaluations() {
+    for (LogSlot* slot : {&gGammaOfSum, &gGammaOfA, &gGammaOfB, &gLnOfX, &gLnOfComplement}) {
+        slot->filled = false;
+    }
+    gLatestEvaluation.filled = false;
+}
 
 long double LogGamma(long double x) {
     // Flags left behind by code outside the calculation are not ours to report.

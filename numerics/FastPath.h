@@ -29,6 +29,10 @@ extern Tally tally;
 // repeating it would touch the console again, so it is never remembered.
 extern std::uint64_t consoleTouches;
 
+// Drops every remembered evaluation, so that what follows costs what it would
+// cost the first time. Defined beside the evaluator.
+void ForgetEvaluations();
+
 // Sets the switch for the lifetime of the object and restores it afterwards.
 class Scope {
   public:

@@ -6,11 +6,16 @@
 // products, sums and differences neither overflow nor meet an invalid
 // operand. Every failure comes from BETAI, which checks its own arithmetic.
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "numerics/BetaUnit.h"
+#include "numerics/FastPath.h"
+#include "numerics/MemoSlot.h"
 #include "solver/ParamUnit.h"
 #include "solver/PeakCell.h"
+#include "solver/SearchMemo.h"
 
 namespace {
 
@@ -19,7 +24,78 @@ long double Percent(long double q) {
     return q * 0.01L;
 }
 
+// The bisection both searches run: evaluate at the midpoint of [lo, hi]
+// until the value is within tolerance of the target or the iteration limit
+// is passed. The count is tested before it is raised, so maxIterations + 1
+// iterations are admitted. movesLow(v) tells which end the midpoint replaces.
+//
+// Once an iteration leaves both ends as they were, the midpoint, the value
+// there and so every later iteration repeat it exactly. The fast path then
+// goes straight to the end of the limit, provided the evaluation that would be
+// repeated said nothing on the console (it raised nothing, or it would not
+// have returned).
+template <class Evaluate, class MovesLow>
+long double Bisect(int& count, int maxIterations, long double tolerance, long double target,
+                   Evaluate evaluate, MovesLow movesLow) {
+    count = 0;
+    long double lo = 0;
+    long double hi = 1;
+    long double mid = (lo + hi) * 0.5L;
+    std::uint64_t touches = fastpath::consoleTouches;
+    long double v = evaluate(mid);
+    while (!(tolerance >= std::fabs(v - target)) && count <= maxIterations) {
+        ++count;
+        const long double oldLo = lo;
+        const long double oldHi = hi;
+        if (movesLow(v)) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+        if (fastpath::enabled && touches == fastpath::consoleTouches && maxIterations < INT_MAX &&
+            memo::SameBits(lo, oldLo) && memo::SameBits(hi, oldHi)) {
+            // This iteration and those up to the limit evaluate at mid again.
+            fastpath::tally.performed += static_cast<std::uint64_t>(maxIterations) + 2 - count;
+            count = maxIterations + 1;
+            break;
+        }
+        mid = (lo + hi) * 0.5L;
+        touches = fastpath::consoleTouches;
+        v = evaluate(mid);
+    }
+    return mid;
+}
+
+// The end of a search, whether it ran or was repeated from memory.
+void RecordPeak(int count, int& peak, platform::Control& cell) {
+    if (count > peak) peak = count;
+    ShowPeak(cell, peak);
+}
+
+// Makes the effects of a remembered search again.
+long double Repeat(const SearchOutcome& o, int& count, int& peak, platform::Control& cell) {
+    BetaForm->X = o.x;
+    BetaForm->A = o.a;
+    BetaForm->B = o.b;
+    count = o.count;
+    fastpath::tally.performed += static_cast<std::uint64_t>(o.count) + 1;
+    RecordPeak(count, peak, cell);
+    return o.result;
+}
+
+SearchOutcome Outcome(long double result, int count) {
+    return {result, count, BetaForm->X, BetaForm->A, BetaForm->B};
+}
+
+SearchMemo gQuantileSearches;
+SearchMemo gMeanSearches;
+
 }  // namespace
+
+void ForgetSearches() {
+    gQuantileSearches.Clear();
+    gMeanSearches.Clear();
+}
 
 long double TParamForm::Probability(long double x, long double m, long double n) {
     BetaForm->X = x;
@@ -29,46 +105,41 @@ long double TParamForm::Probability(long double x, long double m, long double n)
 }
 
 long double TParamForm::FindQuantile(long double m, long double n, long double p) {
-    Brack1Count = 0;
-    long double lo = 0;
-    long double hi = 1;
-    long double mid = (lo + hi) * 0.5L;
-    long double v = Probability(mid, m, n);
-    // The count is tested before it is raised, so MaxIterations + 1
-    // iterations are admitted.
-    while (!(Brack1Tolerance >= std::fabs(v - p)) && Brack1Count <= MaxIterations) {
-        ++Brack1Count;
-        if (p >= v) {
-            lo = mid;
-        } else {
-            hi = mid;
+    const SearchKey key{{m, n, p}, Brack1Tolerance, MaxIterations};
+    const bool fast = fastpath::enabled;
+    if (fast) {
+        if (const SearchOutcome* o = gQuantileSearches.Find(key)) {
+            return Repeat(*o, Brack1Count, Brack1Peak, *Panel6);
         }
-        mid = (lo + hi) * 0.5L;
-        v = Probability(mid, m, n);
     }
-    if (Brack1Count > Brack1Peak) Brack1Peak = Brack1Count;
-    ShowPeak(*Panel6, Brack1Peak);
+    const std::uint64_t touches = fastpath::consoleTouches;
+    const long double mid = Bisect(
+        Brack1Count, MaxIterations, Brack1Tolerance, p,
+        [&](long double x) { return Probability(x, m, n); }, [&](long double v) { return p >= v; });
+    RecordPeak(Brack1Count, Brack1Peak, *Panel6);
+    if (fast && touches == fastpath::consoleTouches) {
+        gQuantileSearches.Keep(key, Outcome(mid, Brack1Count));
+    }
     return mid;
 }
 
 long double TParamForm::FindMean(long double x, long double n, long double q) {
-    Brack2Count = 0;
-    long double lo = 0;
-    long double hi = 1;
-    long double mid = (lo + hi) * 0.5L;
-    long double v = Probability(x, mid, n);
-    while (!(Brack2Tolerance >= std::fabs(v - Percent(q))) && Brack2Count <= MaxIterations) {
-        ++Brack2Count;
-        // A larger mean fraction moves mass up and lowers the probability.
-        if (v > Percent(q)) {
-            lo = mid;
-        } else {
-            hi = mid;
+    const SearchKey key{{x, n, q}, Brack2Tolerance, MaxIterations};
+    const bool fast = fastpath::enabled;
+    if (fast) {
+        if (const SearchOutcome* o = gMeanSearches.Find(key)) {
+            return Repeat(*o, Brack2Count, Brack2Peak, *Panel8);
         }
-        mid = (lo + hi) * 0.5L;
-        v = Probability(x, mid, n);
     }
-    if (Brack2Count > Brack2Peak) Brack2Peak = Brack2Count;
-    ShowPeak(*Panel8, Brack2Peak);
+    const std::uint64_t touches = fastpath::consoleTouches;
+    // A larger mean fraction moves mass up and lowers the probability.
+    const long double p = Percent(q);
+    const long double mid = Bisect(
+        Brack2Count, MaxIterations, Brack2Tolerance, p,
+        [&](long double m) { return Probability(x, m, n); }, [&](long double v) { return v > p; });
+    RecordPeak(Brack2Count, Brack2Peak, *Panel8);
+    if (fast && touches == fastpath::consoleTouches) {
+        gMeanSearches.Keep(key, Outcome(mid, Brack2Count));
+    }
     return mid;
 }

@@ -5,8 +5,10 @@
 
 #include <cmath>
 
+#include "numerics/FastPath.h"
 #include "solver/ParamUnit.h"
 #include "solver/PeakCell.h"
+#include "solver/SearchMemo.h"
 
 void TParamForm::EvaluateAt(long double n, long double& m, long double& xq) {
     m = FindMean(UpperX, n, static_cast<long double>(UpperQ));
@@ -24,6 +26,8 @@ void TParamForm::BracketTotal(long double& m, long double& n, long double& xq) {
 }
 
 void TParamForm::Solve() {
+    fastpath::ForgetEvaluations();
+    ForgetSearches();
     Brack1Peak = 0;
     Brack2Peak = 0;
     Brack3Peak = 0;
