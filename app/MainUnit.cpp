@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 
+#include <array>
 #include <string>
 
 #include "app/FitSummary.h"
@@ -15,23 +16,16 @@ using platform::Control;
 using platform::ControlKind;
 using platform::Font;
 
-struct Bounds {
-    int left;
-    int top;
-    int width;
-    int height;
-};
+// Left, top, width and height, as the layout gives them.
+using Bounds = std::array<int, 4>;
 
 Font SansSerif(int height, bool bold = false, Color color = Color::WindowText) {
     return Font{"MS Sans Serif", height, color, bold};
 }
 
 template <class T>
-T* Placed(T* control, Bounds b, const char* caption) {
-    control->left = b.left;
-    control->top = b.top;
-    control->width = b.width;
-    control->height = b.height;
+T* Placed(T* control, const Bounds& b, const char* caption) {
+    control->SetBounds(b[0], b[1], b[2], b[3]);
     control->SetCaption(caption);
     return control;
 }

@@ -74,6 +74,14 @@ class Control {
 
     void SetObserver(ControlObserver* observer) { observer_ = observer; }
 
+    // Position in the parent's client area and size, in one call.
+    void SetBounds(int newLeft, int newTop, int newWidth, int newHeight) {
+        left = newLeft;
+        top = newTop;
+        width = newWidth;
+        height = newHeight;
+    }
+
     int left = 0;
     int top = 0;
     int width = 0;

@@ -81,7 +81,10 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
-    const QString typed = event->text();
+    // With Ctrl held a key is a control key (select all, copy, paste, ...),
+    // whatever text the system attaches to it.
+    const QString typed =
+        event->modifiers().testFlag(Qt::ControlModifier) ? QString() : event->text();
     const bool refused =
         std::any_of(typed.begin(), typed.end(), [this](QChar c) { return !AcceptsCharacter(c); });
     if (refused) {

@@ -1,0 +1,83 @@
+// The fit summary's text: shape parameters from mean fraction and total,
+// the two quantile lines, and the warning for a result that does not meet
+// both statements.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/FitSummary.h"
+#include "app/NumberText.h"
+
+namespace {
+
+struct SummaryCase {
+    const char* name;
+    FitSummary summary;
+    std::string expected;  // the whole text
+};
+
+FitSummary Summary(long double mean, long double total, std::optional<long double> lowerQuantile,
+                   std::optional<long double> upperQuantile, FitOutcome outcome) {
+    FitSummary s;
+    s.mean = mean;
+    s.total = total;
+    s.lowerQ = 5;
+    s.upperQ = 95;
+    s.lowerX = 0.2L;
+    s.upperX = 0.6L;
+    s.lowerQuantile = lowerQuantile;
+    s.upperQuantile = upperQuantile;
+    s.outcome = outcome;
+    return s;
+}
+
+const std::string kParameters = "a = n\u00B7m = 2\nb = n\u00B7(1 \u2212 m) = 6\n";
+
+class FitSummaryText_ : public testing::TestWithParam<SummaryCase> {
+  protected:
+    void SetUp() override { app::SetDecimalSeparator('.'); }
+    void TearDown() override { app::ReloadRegionalSettings(); }
+};
+
+TEST_P(FitSummaryText_, ReadsAsExpected) {
+    EXPECT_EQ(FitSummaryText(GetParam().summary), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FitSummaryText_,
+    testing::Values(
+        SummaryCase{
+            "fit", Summary(0.25L, 8, 0.2000001L, 0.59999L, FitOutcome::Fit),
+            kParameters + "5% quantile: 0.2000001 (asked 0.2)\n95% quantile: 0.59999 (asked 0.6)"},
+        SummaryCase{
+            "quantile missing", Summary(0.25L, 8, std::nullopt, 0.6L, FitOutcome::Fit),
+            kParameters + "5% quantile: not available (asked 0.2)\n95% quantile: 0.6 (asked 0.6)"},
+        SummaryCase{"no bracket", Summary(0.25L, 8, 0.1L, 0.6L, FitOutcome::NoBracket),
+                    kParameters + "5% quantile: 0.1 (asked 0.2)\n95% quantile: 0.6 (asked 0.6)\n"
+                                  "The total reached the ceiling of its search before it could be "
+                                  "narrowed down, so this result does not meet both statements."},
+        SummaryCase{"iteration limit", Summary(0.25L, 8, 0.1L, 0.6L, FitOutcome::IterationLimit),
+                    kParameters + "5% quantile: 0.1 (asked 0.2)\n95% quantile: 0.6 (asked 0.6)\n"
+                                  "The search on the total stopped at its iteration limit, so this "
+                                  "result does not meet both statements."}),
+    [](const testing::TestParamInfo<SummaryCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name) {
+            if (c == ' ') c = '_';
+        }
+        return name;
+    });
+
+// Shape parameters in the display format: 12.5 · 0.1 and 12.5 · 0.9 are
+// 1.25 and 11.25 to within rounding.
+TEST(FitSummaryTextShape, UsesTheDisplayFormat) {
+    app::SetDecimalSeparator(',');
+    const std::string text = FitSummaryText(Summary(0.1L, 12.5L, 0.2L, 0.6L, FitOutcome::Fit));
+    app::ReloadRegionalSettings();
+    EXPECT_NE(text.find("a = n\u00B7m = 1,25\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("b = n\u00B7(1 \u2212 m) = 11,25\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("(asked 0,2)"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The application's default error handler: the box's caption, text, icon
+// and button, the period rule, the title taken from the program file, the
+// real modal box, and the focus given back when it closes.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+#include "CalculatorSession.h"
+#include "WindowTests.h"
+#include "platform/Errors.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/ProgramTitle.h"
+
+namespace {
+
+// What the test saw of the real box before it closed it.
+struct SeenBox {
+    bool found = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* focusedWhileOpen = nullptr;
+};
+
+}  // namespace
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void periodRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("digit") << "I/O error 103"
+                               << "I/O error 103.";
+        QTest::newRow("apostrophe") << "'x'"
+                                    << "'x'";
+        QTest::newRow("period") << "Done."
+                                << "Done.";
+        QTest::newRow("hyphen") << "a-"
+                                << "a-";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("closing parenthesis") << "(a)"
+                                             << "(a)";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("colon") << "a:"
+                               << "a:.";
+        QTest::newRow("non-ASCII")
+            << QString::fromUtf8("caf\u00e9") << QString::fromUtf8("caf\u00e9.");
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void periodRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(platform::qt::WithClosingPeriod(message.toStdString())),
+                 shown);
+    }
+
+    void titleFromProgramFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << "/usr/bin/vantrel"
+                                   << "Vantrel";
+        QTest::newRow("build folder") << "/work/build/app/vantrel"
+                                      << "Vantrel";
+        QTest::newRow("upper case") << "VANTREL"
+                                    << "Vantrel";
+        QTest::newRow("extension") << "/opt/Vantrel.exe"
+                                   << "Vantrel";
+        QTest::newRow("first period") << "/x/my.tool.v2"
+                                      << "My";
+        QTest::newRow("period in folder") << "/a.b/calc"
+                                          << "Calc";
+        QTest::newRow("dash kept") << "vantrel-solve"
+                                   << "Vantrel-solve";
+        QTest::newRow("non-ASCII")
+            << QString::fromUtf8("/bin/\u00e9TUDE") << QString::fromUtf8("\u00c9tude");
+    }
+
+    void titleFromProgramFile() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(QString::fromStdString(platform::qt::TitleFromProgramPath(path.toStdString())),
+                 title);
+    }
+
+    // This program's file is window_tests.
+    void applicationTitleComesFromTheRunningFile() {
+        QCOMPARE(QString::fromStdString(CalculatorSession::App().Title()),
+                 QStringLiteral("Window_tests"));
+    }
+
+    void boxForAnUnreadableValue() {
+        CalculatorSession session;
+        session.Retype("Edit1", "abc");
+        session.Click("Button1");
+        QCOMPARE(session.Errors().size(), std::size_t{1});
+        const platform::qt::ErrorBox& box = session.Errors().front();
+        QCOMPARE(box.caption, QString::fromStdString(CalculatorSession::App().Title()));
+        QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void everyErrorEscapingAHandlerIsShown_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("division by zero") << 0 << "Floating point division by zero.";
+        QTest::newRow("I/O error") << 1 << "I/O error 5.";
+        QTest::newRow("other exception") << 2 << "out of range.";
+    }
+
+    void everyErrorEscapingAHandlerIsShown() {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        CalculatorSession session;
+        CalculatorSession::App().Invoke([kind] {
+            if (kind == 0) throw platform::ZeroDivideError();
+            if (kind == 1) throw platform::InOutError(5);
+            throw std::out_of_range("out of range");
+        });
+        QCOMPARE(session.ErrorTexts(), QStringList{shown});
+    }
+
+    // The real box: found while it is open, checked and closed by a timer,
+    // so the test never waits on it; a last-resort timer closes any box left.
+    void realMessageBoxAndFocusAfterIt() {
+        CalculatorSession session;
+        platform::qt::ErrorReporter* capturing = CalculatorSession::App().SetErrorReporter(nullptr);
+        session.Retype("Edit1", "abc");
+        // Tab from the last control of the order comes round to the first.
+        QTest::keyClick(session.Edit("Edit1"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(session.Button("Button1")));
+
+        SeenBox seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &poll, [&seen, &poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            poll.stop();
+            seen.found = true;
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.buttons = box->standardButtons();
+            seen.modality = box->windowModality();
+            seen.focusedWhileOpen = QApplication::focusWidget();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        QTimer lastResort;
+        lastResort.setSingleShot(true);
+        connect(&lastResort, &QTimer::timeout, &lastResort, [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w)) box->reject();
+            }
+        });
+        poll.start();
+        lastResort.start(10000);
+        QTest::keyClick(session.Button("Button1"), Qt::Key_Return);
+        lastResort.stop();
+        CalculatorSession::App().SetErrorReporter(capturing);
+
+        QVERIFY(seen.found);
+        QCOMPARE(seen.title, QString::fromStdString(CalculatorSession::App().Title()));
+        QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+        QVERIFY(seen.focusedWhileOpen != static_cast<QWidget*>(session.Button("Button1")));
+
+        // The window is active again with the focus where it was, and works.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(session.Window()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(session.Button("Button1")));
+        QCOMPARE(session.Label("Panel1")->text(), QStringLiteral("Panel1"));
+        session.Retype("Edit1", "0.15");
+        session.Click("Button1");
+        QCOMPARE(session.Label("Panel1")->text(), QStringLiteral("0.88611364"));
+    }
+};
+
+std::unique_ptr<QObject> MakeErrorBoxTest() {
+    return std::make_unique<ErrorBoxTest>();
+}
+
+#include "ErrorBoxTest.moc"

@@ -1,0 +1,147 @@
+// The hint on the two result panels: none before the first calculation; after
+// one, the shape parameters and the fitted distribution's quantiles beside
+// the x values asked for, and a warning when the fit does not meet both
+// statements. Working it out leaves the solver as the solve left it.
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolTip>
+
+#include "CalculatorSession.h"
+#include "WindowTests.h"
+#include "numerics/BetaUnit.h"
+#include "solver/ParamUnit.h"
+
+namespace {
+
+const QString kWarning = QStringLiteral("does not meet both statements");
+
+// The number after "label" on its own line of the hint.
+double NumberAfter(const QString& hint, const QString& label) {
+    const QRegularExpression pattern(QRegularExpression::escape(label) +
+                                     QStringLiteral("\\s*([-0-9.E]+)"));
+    const QRegularExpressionMatch match = pattern.match(hint);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+}
+
+bool Near(double value, double expected, double tolerance) {
+    return std::abs(value - expected) <= tolerance;
+}
+
+// Everything of the solver and the evaluator a quantile search could touch.
+struct SearchState {
+    int brack1Count;
+    int brack1Peak;
+    int brack2Peak;
+    int brack3Peak;
+    std::string highCell;
+    long double x;
+    long double a;
+    long double b;
+
+    static SearchState Now() {
+        return {ParamForm->Brack1Count,
+                ParamForm->Brack1Peak,
+                ParamForm->Brack2Peak,
+                ParamForm->Brack3Peak,
+                ParamForm->Panel6->Caption(),
+                BetaForm->X,
+                BetaForm->A,
+                BetaForm->B};
+    }
+    bool operator==(const SearchState&) const = default;
+};
+
+}  // namespace
+
+class TooltipTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void noHintBeforeTheFirstCalculation() {
+        CalculatorSession session;
+        QVERIFY(session.Label("Panel1")->toolTip().isEmpty());
+        QVERIFY(session.Label("Panel2")->toolTip().isEmpty());
+        session.Retype("Edit1", "abc");
+        session.Click("Button1");
+        QVERIFY(session.Label("Panel1")->toolTip().isEmpty());
+    }
+
+    // Reference values from mpmath for n = 0.53955078125 and m = 0.88611364:
+    // a = 0.47810331, b = 0.061447475, the 5 % quantile 0.14997272 and the
+    // 15 % quantile 0.74999999 (the searches stop within 1e-8 in probability,
+    // about 6e-8 in x here).
+    void hintAfterAFit() {
+        CalculatorSession session;
+        session.Click("Button1");
+        const QString hint = session.Label("Panel1")->toolTip();
+        QCOMPARE(session.Label("Panel2")->toolTip(), hint);
+        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("a = n\u00B7m =")), 0.47810331, 2e-8),
+                 qPrintable(hint));
+        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) =")),
+                      0.061447475, 2e-9),
+                 qPrintable(hint));
+        QVERIFY2(Near(NumberAfter(hint, "5% quantile:"), 0.14997272, 2e-7), qPrintable(hint));
+        QVERIFY2(Near(NumberAfter(hint, "15% quantile:"), 0.75, 2e-7), qPrintable(hint));
+        QVERIFY(hint.contains(QStringLiteral("(asked 0.15)")));
+        QVERIFY(hint.contains(QStringLiteral("(asked 0.75)")));
+        QVERIFY(!hint.contains(kWarning));
+    }
+
+    void hintAfterASolveWithoutBracket() {
+        CalculatorSession session;
+        session.Retype("Edit1", "0.5");
+        session.Retype("SpinEdit2", "95");
+        session.Retype("Edit2", "0.5001");
+        session.Click("Button1");
+        QCOMPARE(session.Label("Panel2")->text(), QStringLiteral("262144"));
+        const QString hint = session.Label("Panel2")->toolTip();
+        QVERIFY2(hint.contains(kWarning), qPrintable(hint));
+        const double a = NumberAfter(hint, QString::fromUtf8("a = n\u00B7m ="));
+        const double b = NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) ="));
+        QVERIFY2(Near(a + b, 262144, 0.01), qPrintable(hint));
+        QVERIFY2(Near(a / (a + b), 0.49782836, 1e-8), qPrintable(hint));
+        QVERIFY(hint.contains(QStringLiteral("(asked 0.5)")));
+        QVERIFY(hint.contains(QStringLiteral("(asked 0.5001)")));
+    }
+
+    void hintStaysAfterAFailedCalculation() {
+        CalculatorSession session;
+        session.Click("Button1");
+        const QString hint = session.Label("Panel1")->toolTip();
+        session.Retype("Edit2", "");
+        session.Click("Button1");
+        QCOMPARE(session.ErrorTexts().size(), 1);
+        QCOMPARE(session.Label("Panel1")->toolTip(), hint);
+    }
+
+    void hintShowsWhenThePointerRestsOnAPanel() {
+        CalculatorSession session;
+        session.Click("Button1");
+        QLabel* panel = session.Label("Panel2");
+        QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), panel->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(panel, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), panel->toolTip());
+        QToolTip::hideText();
+    }
+
+    // The window's calculation leaves the same solver and evaluator state as
+    // the bare solve with the same inputs.
+    void hintLeavesTheSolverAsTheSolveLeftIt() {
+        CalculatorSession session;
+        session.Click("Button1");
+        QVERIFY(!session.Label("Panel1")->toolTip().isEmpty());
+        const SearchState afterWindow = SearchState::Now();
+        ParamForm->Solve();
+        QVERIFY(SearchState::Now() == afterWindow);
+    }
+};
+
+std::unique_ptr<QObject> MakeTooltipTest() {
+    return std::make_unique<TooltipTest>();
+}
+
+#include "TooltipTest.moc"

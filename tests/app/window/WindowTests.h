@@ -1,0 +1,12 @@
+#pragma once
+// The calculator window's test classes, one per concern.
+
+#include <QObject>
+#include <memory>
+
+std::unique_ptr<QObject> MakeStartupTest();
+std::unique_ptr<QObject> MakeCalculateTest();
+std::unique_ptr<QObject> MakeKeyboardTest();
+std::unique_ptr<QObject> MakeSpinEditTest();
+std::unique_ptr<QObject> MakeErrorBoxTest();
+std::unique_ptr<QObject> MakeTooltipTest();
