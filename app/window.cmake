@@ -16,9 +16,6 @@ add_executable(vantrel-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp)
 target_link_libraries(vantrel-screenshot PRIVATE vantrel_window vantrel_platform_qt)
 
 install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET vantrel-solve)
-  install(TARGETS vantrel-solve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/desktop/vantrel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/desktop/vantrel.svg

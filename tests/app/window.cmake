@@ -27,3 +27,10 @@ endforeach()
 add_executable(fitsummary_tests FitSummaryTest.cpp)
 target_link_libraries(fitsummary_tests PRIVATE vantrel_window GTest::gtest_main)
 gtest_discover_tests(fitsummary_tests DISCOVERY_TIMEOUT 60)
+
+# The documentation's screenshot program renders the window after its first
+# calculation (into the build folder here).
+add_test(NAME window.screenshot
+         COMMAND vantrel-screenshot ${CMAKE_CURRENT_BINARY_DIR}/screenshot.png)
+set_tests_properties(window.screenshot PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" TIMEOUT 120)
