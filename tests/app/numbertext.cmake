@@ -26,4 +26,4 @@ if(VANTREL_LOCALEDEF)
   add_dependencies(numbertext_tests numbertext_test_locale)
 endif()
 
-gtest_discover_tests(numbertext_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(numbertext_tests TEST_PREFIX "numbertext." DISCOVERY_TIMEOUT 60)

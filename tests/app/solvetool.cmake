@@ -1,6 +1,7 @@
 # vantrel-solve: its pieces in-process, and the tool run as a process.
 add_executable(solvetool_tests
   SolveToolPartsTest.cpp
+  SolveToolOutcomeTest.cpp
   SolveToolProcessTest.cpp
   ToolProcess.cpp
 )
@@ -12,4 +13,4 @@ add_dependencies(solvetool_tests vantrel-solve)
 if(TARGET numbertext_test_locale)
   add_dependencies(solvetool_tests numbertext_test_locale)
 endif()
-gtest_discover_tests(solvetool_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(solvetool_tests TEST_PREFIX "solvetool." DISCOVERY_TIMEOUT 60)
