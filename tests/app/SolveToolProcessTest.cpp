@@ -294,6 +294,17 @@ TEST_P(ExitStatusTest, EndsWithTheDocumentedStatus) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExitStatusTest, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SolveToolTest, AnswersEachLineAsItArrives) {
+    int exitCode = -1;
+    const std::string received =
+        toolprocess::AnswerBeforeEndOfInput("5 0.15 15 0.75\n", 10000, exitCode);
+    const std::vector<std::string> lines = Lines(received);
+    ASSERT_EQ(lines.size(), 2u) << received;
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(Fields(lines[1])[kMean], "0.88611364");
+    EXPECT_EQ(exitCode, 0);
+}
+
 TEST(SolveToolTest, ReaderGoingAwayEndsTheRunWithoutASignal) {
     std::string input;
     for (int i = 0; i < 2000; ++i) input += "5 x 15 0.75\n";

@@ -1,11 +1,13 @@
 #include "ToolProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +97,43 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
 
 ToolRun RunToolWithoutReader(const std::string& input) {
     return Run({}, input, {}, true);
+}
+
+std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode) {
+    int toTool[2];
+    int fromTool[2];
+    if (pipe(toTool) != 0 || pipe(fromTool) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toTool[0], STDIN_FILENO);
+        dup2(fromTool[1], STDOUT_FILENO);
+        close(toTool[1]);
+        close(fromTool[0]);
+        execl(VANTREL_SOLVE_PATH, VANTREL_SOLVE_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toTool[0]);
+    close(fromTool[1]);
+    (void)!write(toTool[1], line.data(), line.size());
+    std::string received;
+    // Two line breaks: the header and the answer.
+    while (std::count(received.begin(), received.end(), '\n') < 2) {
+        pollfd ready{fromTool[0], POLLIN, 0};
+        if (poll(&ready, 1, timeoutMs) <= 0) break;
+        char chunk[4096];
+        const ssize_t n = read(fromTool[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        received.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(toTool[1]);
+    char rest[4096];
+    while (read(fromTool[0], rest, sizeof rest) > 0) {
+    }
+    close(fromTool[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return received;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

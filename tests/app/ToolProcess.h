@@ -25,6 +25,11 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
 // Standard output is a pipe whose reader has gone away.
 ToolRun RunToolWithoutReader(const std::string& input);
 
+// Writes one case line to a running tool and waits (up to timeoutMs) for the
+// header and the answer to come back before its input is closed; returns
+// what had arrived by then. The tool's exit code goes to exitCode.
+std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode);
+
 // Lines of a text, without their line breaks.
 std::vector<std::string> Lines(const std::string& text);
 
