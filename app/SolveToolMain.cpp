@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "app/SolveToolCase.h"
 #include "app/SolveToolConsole.h"
 #include "app/SolveToolInput.h"
+#include "app/SolveToolLine.h"
 #include "app/SolveToolOptions.h"
 #include "app/SolveToolRows.h"
 #include "numerics/BetaUnit.h"
@@ -81,12 +83,6 @@ class Session {
     bool anyError_ = false;
 };
 
-CaseFields FirstFour(const std::vector<std::string>& values) {
-    CaseFields fields;
-    for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i) fields[i] = values[i];
-    return fields;
-}
-
 // Answers every case line of standard input; false when reading or writing
 // failed.
 bool RunBatch(Session& session) {
@@ -106,15 +102,9 @@ bool RunBatch(Session& session) {
                                                         " characters, skipped"));
                 break;
             case LineReader::Result::Line: {
-                if (IsSkippable(line)) continue;
-                const std::vector<std::string> values = SplitFields(line);
-                if (values.size() == kFieldNames.size()) {
-                    written = session.Answer(FirstFour(values));
-                } else {
-                    written = session.Emit(ErrorRow(
-                        FirstFour(values),
-                        "expected 4 fields (LQ LX UQ UX), found " + std::to_string(values.size())));
-                }
+                std::optional<CaseRow> row = RowForLine(line);
+                if (!row) continue;
+                written = session.Emit(std::move(*row));
                 break;
             }
         }

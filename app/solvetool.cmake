@@ -5,6 +5,7 @@ add_library(vantrel_solvetool STATIC
   SolveToolRows.cpp
   SolveToolConsole.cpp
   SolveToolInput.cpp
+  SolveToolLine.cpp
   SolveToolOptions.cpp
 )
 target_link_libraries(vantrel_solvetool PUBLIC vantrel_solver vantrel_numbertext)
