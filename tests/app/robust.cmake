@@ -10,6 +10,12 @@ target_link_libraries(vantrel-soak PRIVATE vantrel_soak)
 
 add_executable(robustness_tests SoakTest.cpp StreamFaultTest.cpp FuzzFindingsTest.cpp)
 target_link_libraries(robustness_tests PRIVATE vantrel_soak vantrel_testsupport GTest::gtest_main)
+if(TARGET vantrel-solve)
+  target_sources(robustness_tests PRIVATE ToolStreamFaultTest.cpp)
+  target_compile_definitions(robustness_tests PRIVATE
+    VANTREL_SOLVE_PATH="$<TARGET_FILE:vantrel-solve>")
+  add_dependencies(robustness_tests vantrel-solve)
+endif()
 gtest_discover_tests(robustness_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1200)
 
 if(VANTREL_BUILD_GUI)

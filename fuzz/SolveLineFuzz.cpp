@@ -1,0 +1,115 @@
+// Fuzzes vantrel-solve's batch input: the bytes are the whole of standard
+// input, read by the tool's line reader and answered line by line as the
+// batch loop answers them. Nothing may escape as an exception, and every
+// answer must be one well-formed row: a single line with the header's
+// columns, a known status, numbers exactly in the rows that are not errors,
+// and a note on every error row.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+
+#include "app/SolveToolConsole.h"
+#include "app/SolveToolInput.h"
+#include "app/SolveToolLine.h"
+#include "app/SolveToolRows.h"
+#include "numerics/BetaUnit.h"
+#include "platform/Console.h"
+#include "platform/Form.h"
+#include "solver/ParamUnit.h"
+
+namespace {
+
+using app::solvetool::LineReader;
+
+constexpr int kDigits = 8;
+constexpr std::size_t kFields = 4;
+
+std::vector<std::string_view> Columns(std::string_view line) {
+    std::vector<std::string_view> columns;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        columns.push_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos) return columns;
+        start = tab + 1;
+    }
+}
+
+[[noreturn]] void Fail(const char* what, std::string_view row) {
+    std::fprintf(stderr, "vantrel-solve row: %s: %.*s\n", what, static_cast<int>(row.size()),
+                 row.data());
+    std::abort();
+}
+
+void CheckRow(const std::string& row) {
+    static const std::size_t kColumns =
+        Columns(std::string_view(app::solvetool::HeaderLine())
+                    .substr(0, app::solvetool::HeaderLine().size() - 1))
+            .size();
+    if (row.empty() || row.back() != '\n') Fail("no line break at the end", row);
+    const std::string_view body(row.data(), row.size() - 1);
+    if (body.find('\n') != std::string_view::npos) Fail("more than one line", row);
+    const std::vector<std::string_view> columns = Columns(body);
+    if (columns.size() != kColumns) Fail("wrong number of columns", row);
+    const std::string_view status = columns[kColumns - 2];
+    const std::string_view note = columns[kColumns - 1];
+    const bool error = status == "error";
+    if (!error && status != "fit" && status != "no-bracket" && status != "iteration-limit") {
+        Fail("unknown status", row);
+    }
+    if (error && note.empty()) Fail("error row without a note", row);
+    // mean, total, a, b and the three peaks: empty exactly in an error row.
+    for (std::size_t i = kFields; i < kColumns - 2; ++i) {
+        if (columns[i].empty() != error) Fail("number columns do not match the status", row);
+    }
+}
+
+// The tool's diagnostic console writes to standard error; here it writes to
+// nowhere, so the fuzzer's own output stays readable.
+app::solvetool::DiagnosticConsole* gConsole = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gConsole = new app::solvetool::DiagnosticConsole(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    platform::SetConsole(gConsole);
+    platform::CreateForm(BetaForm);
+    platform::CreateForm(ParamForm);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The input as a file, so the reader meets it as it meets a redirected
+    // standard input.
+    const int fd = memfd_create("cases", MFD_CLOEXEC);
+    if (fd < 0) std::abort();
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+
+    LineReader reader(fd);
+    std::string line;
+    for (;;) {
+        const LineReader::Result result = reader.Next(line);
+        if (result == LineReader::Result::End) break;
+        if (result == LineReader::Result::Failed) Fail("reading a file failed", "");
+        if (result == LineReader::Result::TooLong) continue;
+        if (line.size() > LineReader::kLongestLine) Fail("overlong line handed out", "");
+        const std::optional<app::solvetool::CaseRow> row = app::solvetool::RowForLine(line);
+        if (row) CheckRow(app::solvetool::RowLine(*row, kDigits));
+    }
+    close(fd);
+    return 0;
+}
