@@ -8,6 +8,9 @@
 
 #include "app/FitSummary.h"
 #include "app/NumberText.h"
+#include "numerics/BetaUnit.h"
+#include "platform/Form.h"
+#include "solver/ParamUnit.h"
 
 namespace {
 
@@ -78,6 +81,81 @@ TEST(FitSummaryTextShape, UsesTheDisplayFormat) {
     EXPECT_NE(text.find("a = n\u00B7m = 1,25\n"), std::string::npos) << text;
     EXPECT_NE(text.find("b = n\u00B7(1 \u2212 m) = 11,25\n"), std::string::npos) << text;
     EXPECT_NE(text.find("(asked 0,2)"), std::string::npos) << text;
+}
+
+// The outcome as the solver's end state tells it, on the first worked
+// example's fit (n = 0.53955078125) with the end state altered.
+struct OutcomeCase {
+    const char* name;
+    int brack3Count;
+    long double total;
+    bool proceed;
+    FitOutcome outcome;
+};
+
+class SummarizeFit_ : public testing::TestWithParam<OutcomeCase> {
+  protected:
+    void SetUp() override {
+        platform::DestroyForms();
+        platform::CreateForm(BetaForm);
+        platform::CreateForm(ParamForm);
+        ParamForm->LowerQ = 5;
+        ParamForm->LowerX = 0.15L;
+        ParamForm->UpperQ = 15;
+        ParamForm->UpperX = 0.75L;
+    }
+    void TearDown() override { platform::DestroyForms(); }
+};
+
+TEST_P(SummarizeFit_, TellsTheOutcomeAndLeavesTheSolverAlone) {
+    ParamForm->Solve();
+    ParamForm->Brack3Count = GetParam().brack3Count;
+    ParamForm->BetaOut = GetParam().total;
+    ParamForm->Proceed = GetParam().proceed;
+    const int count = ParamForm->Brack1Count;
+    const int peak = ParamForm->Brack1Peak;
+    const std::string cell = ParamForm->Panel6->Caption();
+    const long double x = BetaForm->X;
+    const long double a = BetaForm->A;
+    const long double b = BetaForm->B;
+
+    const FitSummary summary = SummarizeFit(*ParamForm);
+
+    EXPECT_EQ(summary.outcome, GetParam().outcome);
+    EXPECT_TRUE(summary.lowerQuantile.has_value());
+    EXPECT_TRUE(summary.upperQuantile.has_value());
+    EXPECT_EQ(ParamForm->Brack1Count, count);
+    EXPECT_EQ(ParamForm->Brack1Peak, peak);
+    EXPECT_EQ(ParamForm->Panel6->Caption(), cell);
+    EXPECT_TRUE(BetaForm->X == x && BetaForm->A == a && BetaForm->B == b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndStates, SummarizeFit_,
+    testing::Values(OutcomeCase{"converged", 12, 0.53955078125L, true, FitOutcome::Fit},
+                    OutcomeCase{"converged_at_once", 0, 2, true, FitOutcome::Fit},
+                    OutcomeCase{"skipped_at_131072", 0, 131072, true, FitOutcome::NoBracket},
+                    OutcomeCase{"skipped_at_262144", 0, 262144, true, FitOutcome::NoBracket},
+                    OutcomeCase{"limit", 1001, 0.53955078125L, false, FitOutcome::IterationLimit}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+// A total far beyond any the solver reaches keeps the continued fraction from
+// settling, so the evaluator would write its diagnostic and wait for input.
+// The summary leaves such quantiles out; nothing is written, nothing waits.
+TEST(SummarizeFitConsole, QuantileNeedingTheConsoleIsLeftOut) {
+    platform::DestroyForms();
+    platform::CreateForm(BetaForm);
+    platform::CreateForm(ParamForm);
+    ParamForm->AlphaOut = 0.5L;
+    ParamForm->BetaOut = 1e12L;
+    ParamForm->LowerQ = 5;
+    ParamForm->UpperQ = 50;
+    testing::internal::CaptureStdout();
+    const FitSummary summary = SummarizeFit(*ParamForm);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    platform::DestroyForms();
+    EXPECT_FALSE(summary.lowerQuantile.has_value());
+    EXPECT_FALSE(summary.upperQuantile.has_value());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 
@@ -173,6 +174,38 @@ class StartupTest : public QObject {
         }
         QVERIFY(redLeft > 20);
         QCOMPARE(redRight, 0);
+    }
+
+    void closingTheMainWindowEndsTheMessageLoop_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("title bar close box") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("Close Calculator") << 2;
+    }
+
+    void closingTheMainWindowEndsTheMessageLoop() {
+        QFETCH(int, how);
+        CalculatorSession session;
+        QTimer close;
+        close.setSingleShot(true);
+        connect(&close, &QTimer::timeout, &close, [&session, how] {
+            if (how == 0) session.Window()->close();
+            if (how == 1) QTest::keyClick(session.Button("Button1"), Qt::Key_Escape);
+            if (how == 2) session.Click("BitBtn1");
+        });
+        bool timedOut = false;
+        QTimer safety;
+        safety.setSingleShot(true);
+        connect(&safety, &QTimer::timeout, &safety, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        close.start(50);
+        safety.start(10000);
+        const int code = CalculatorSession::App().Run();
+        QVERIFY(!timedOut);
+        QCOMPARE(code, 0);
+        QVERIFY(!session.Open());
     }
 
     void resizingLeavesEveryControlInPlace() {
