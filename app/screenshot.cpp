@@ -19,11 +19,28 @@
 #include "platform/qt/FormWindow.h"
 #include "solver/ParamUnit.h"
 
+namespace {
+
+// No one is there to close a modal box: an error is reported on standard
+// error and the picture is not taken.
+class StderrReporter : public platform::qt::ErrorReporter {
+  public:
+    void Show(const platform::qt::ErrorBox& box, QWidget* /*owner*/) override {
+        std::fprintf(stderr, "vantrel-screenshot: %s\n", box.text.toLocal8Bit().constData());
+        failed = true;
+    }
+    bool failed = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "docs/screenshot.png";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     platform::qt::Application application(argc, argv);
+    StderrReporter reporter;
+    application.SetErrorReporter(&reporter);
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);
     platform::CreateForm(ParamForm);
@@ -34,8 +51,9 @@ int main(int argc, char** argv) {
     calculate->click();
     QCoreApplication::processEvents();
 
-    const bool saved = window->grab().save(output, "PNG");
+    const bool saved = !reporter.failed && window->grab().save(output, "PNG");
     platform::DestroyForms();
+    if (reporter.failed) return 1;
     if (!saved) {
         std::fprintf(stderr, "vantrel-screenshot: cannot write %s\n",
                      output.toLocal8Bit().constData());

@@ -34,6 +34,10 @@ FormWindow::~FormWindow() {
 
 void FormWindow::Detach() {
     if (form_ == nullptr) return;
+    // From here on no widget reaches a control, not even while the widgets
+    // are torn down (a box losing the focus still rewrites its text).
+    for (const auto& [control, widget] : widgets_)
+        QObject::disconnect(widget, nullptr, this, nullptr);
     for (platform::Control* control : controls_) control->SetObserver(nullptr);
     form_->SetObserver(nullptr);
     form_->SetFormObserver(nullptr);
