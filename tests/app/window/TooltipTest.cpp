@@ -90,21 +90,49 @@ class TooltipTest : public QObject {
         QVERIFY(!hint.contains(kWarning));
     }
 
-    void hintAfterASolveWithoutBracket() {
+    void hintWarnsWhenTheResultMissesAStatement_data() {
+        QTest::addColumn<QString>("lowerQ");
+        QTest::addColumn<QString>("lowerX");
+        QTest::addColumn<QString>("upperQ");
+        QTest::addColumn<QString>("upperX");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bisection skipped") << "5"
+                                           << "0.5"
+                                           << "95"
+                                           << "0.5001"
+                                           << "reached the ceiling of its search";
+        QTest::newRow("bisection at its limit") << "1"
+                                                << "0.001"
+                                                << "1"
+                                                << "0.01"
+                                                << "stopped at its iteration limit";
+    }
+
+    // a and b agree with the mean fraction and total on the panels.
+    void hintWarnsWhenTheResultMissesAStatement() {
+        QFETCH(QString, lowerQ);
+        QFETCH(QString, lowerX);
+        QFETCH(QString, upperQ);
+        QFETCH(QString, upperX);
+        QFETCH(QString, reason);
         CalculatorSession session;
-        session.Retype("Edit1", "0.5");
-        session.Retype("SpinEdit2", "95");
-        session.Retype("Edit2", "0.5001");
+        session.Retype("SpinEdit1", lowerQ);
+        session.Retype("Edit1", lowerX);
+        session.Retype("SpinEdit2", upperQ);
+        session.Retype("Edit2", upperX);
         session.Click("Button1");
-        QCOMPARE(session.Label("Panel2")->text(), QStringLiteral("262144"));
+        QCOMPARE(session.ErrorTexts(), QStringList());
+        QCOMPARE(session.Label("Panel5")->text(), QStringLiteral("0"));
         const QString hint = session.Label("Panel2")->toolTip();
-        QVERIFY2(hint.contains(kWarning), qPrintable(hint));
+        QVERIFY2(hint.contains(reason) && hint.contains(kWarning), qPrintable(hint));
+        const double mean = session.Label("Panel1")->text().toDouble();
+        const double total = session.Label("Panel2")->text().toDouble();
         const double a = NumberAfter(hint, QString::fromUtf8("a = n\u00B7m ="));
         const double b = NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) ="));
-        QVERIFY2(Near(a + b, 262144, 0.01), qPrintable(hint));
-        QVERIFY2(Near(a / (a + b), 0.49782836, 1e-8), qPrintable(hint));
-        QVERIFY(hint.contains(QStringLiteral("(asked 0.5)")));
-        QVERIFY(hint.contains(QStringLiteral("(asked 0.5001)")));
+        QVERIFY2(Near((a + b) / total, 1, 1e-7), qPrintable(hint));
+        QVERIFY2(Near(a / (a + b), mean, 1e-7), qPrintable(hint));
+        QVERIFY(hint.contains(QStringLiteral("(asked %1)").arg(lowerX)));
+        QVERIFY(hint.contains(QStringLiteral("(asked %1)").arg(upperX)));
     }
 
     void hintStaysAfterAFailedCalculation() {
