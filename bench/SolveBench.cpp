@@ -11,18 +11,11 @@
 #include <cstdint>
 #include <exception>
 
-#include "numerics/BetaUnit.h"
-#include "platform/Form.h"
-#include "solver/ParamUnit.h"
+#include "SolverForms.h"
 
 namespace {
 
-struct Example {
-    int lowerQ;
-    long double lowerX;
-    int upperQ;
-    long double upperX;
-};
+using Example = Statements;
 
 class EvaluationCounter : public platform::ControlObserver {
   public:
@@ -82,16 +75,8 @@ void TimeSolves(benchmark::State& state) {
 }
 
 void BM_Solve(benchmark::State& state, Example example) {
-    platform::CreateForm(BetaForm);
-    platform::CreateForm(ParamForm);
-    ParamForm->LowerQ = example.lowerQ;
-    ParamForm->LowerX = example.lowerX;
-    ParamForm->UpperQ = example.upperQ;
-    ParamForm->UpperX = example.upperX;
+    const SolverForms forms(example);
     TimeSolves(state);
-    platform::DestroyForms();
-    BetaForm = nullptr;
-    ParamForm = nullptr;
 }
 
 BENCHMARK_CAPTURE(BM_Solve, q5_0_15__q15_0_75, Example{5, 0.15L, 15, 0.75L});

@@ -1,6 +1,7 @@
 #include "numerics/BetaUnit.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "numerics/CheckPolicy.h"
 #include "numerics/FastPath.h"
@@ -179,6 +180,7 @@ LogSlot gGammaOfA;
 LogSlot gGammaOfB;
 LogSlot gLnOfX;
 LogSlot gLnOfComplement;
+LogSlot* const kLogSlots[] = {&gGammaOfSum, &gGammaOfA, &gGammaOfB, &gLnOfX, &gLnOfComplement};
 
 class RememberedLogs {
   public:
@@ -198,10 +200,12 @@ class RememberedLogs {
     }
 
   private:
+    // Only the slot pointer needs a start value; this object is made for
+    // every evaluation.
     struct Pending {
         LogSlot* slot = nullptr;
-        long double key = 0;
-        long double value = 0;
+        long double key;
+        long double value;
     };
 
     static long double Gamma(long double v) { return LogGammaInCalculation<CheckLater>(v); }
@@ -225,6 +229,8 @@ class RememberedLogs {
 struct Front {
     long double bt;
     long double switchPoint;
+    bool complement;          // the second form: X is not below the switch point
+    long double xComplement;  // 1 - X, for the second form only
 };
 
 template <class Check, class Logs>
@@ -236,13 +242,15 @@ Front FrontStage(const Arguments& in, Logs& logs) {
         f.bt = FrontFactor<Check>(in.x, in.a, in.b, logs);
     }
     f.switchPoint = Check::Op(Check::Op(in.a + 1) / Check::Op(Check::Op(in.a + in.b) + 2));
+    f.complement = !(in.x < f.switchPoint);
+    f.xComplement = f.complement ? Check::Op(1 - in.x) : 0;
     return f;
 }
 
 Front FastFrontStage(Arguments in) {
     RememberedLogs logs;
     Front f = FrontStage<CheckLater>(in, logs);
-    if (checkpolicy::NoneRaised(f.bt, f.switchPoint)) [[likely]] {
+    if (checkpolicy::NoneRaised(f.bt, f.switchPoint, f.xComplement)) [[likely]] {
         logs.KeepAll();
         return f;
     }
@@ -271,13 +279,6 @@ long double FastTailStage(Tail t) {
     return TailStage<CheckEach>(t);
 }
 
-// The fast path clears the flags only when a reported one is raised; the
-// others (inexact above all) are never looked at, and clearing costs more
-// than looking.
-bool MayKeepFlags(bool fast) {
-    return fast && platform::fp::RaisedFlags() == 0;
-}
-
 // The latest evaluation that raised nothing and said nothing on the console.
 // A bisection that stops moving asks for it again and again.
 memo::Slot<3, 1> gLatestEvaluation;
@@ -285,10 +286,12 @@ memo::Slot<3, 1> gLatestEvaluation;
 }  // namespace
 
 void fastpath::ForgetEvaluations() {
-    for (LogSlot* slot : {&gGammaOfSum, &gGammaOfA, &gGammaOfB, &gLnOfX, &gLnOfComplement}) {
-        slot->filled = false;
-    }
+    for (LogSlot* slot : kLogSlots) slot->filled = false;
     gLatestEvaluation.filled = false;
+}
+
+std::size_t fastpath::EvaluationMemoryBytes() {
+    return std::size(kLogSlots) * sizeof(LogSlot) + sizeof(gLatestEvaluation);
 }
 
 long double LogGamma(long double x) {
@@ -299,7 +302,9 @@ long double LogGamma(long double x) {
 
 long double BETACF(long double a, long double b, long double x) {
     const bool fast = fastpath::enabled;
-    if (!MayKeepFlags(fast)) asm volatile("fnclex");
+    // On the fast path a flag left behind by earlier code only makes the
+    // first stage repeat itself, after clearing the flags.
+    if (!fast) asm volatile("fnclex");
     FractionState s;
     const FractionInputs in =
         fast ? FastFractionStart(a, b, x, s) : FractionStart<CheckEach>(a, b, x, s);
@@ -333,7 +338,9 @@ void TBetaForm::FormCreate(platform::Form* /*sender*/) {
 long double TBetaForm::BETAI() {
     const bool fast = fastpath::enabled;
     // Flags left behind by code outside the calculation are not ours to report.
-    if (!MayKeepFlags(fast)) platform::fp::ClearFlags();
+    // (On the fast path it only makes the first stage repeat itself, after
+    // clearing the flags.)
+    if (!fast) platform::fp::ClearFlags();
     ++fastpath::tally.performed;
     const std::uint64_t touchesBefore = fastpath::consoleTouches;
     if (X < 0 || X > 1) {
@@ -353,10 +360,10 @@ long double TBetaForm::BETAI() {
         front = FrontStage<CheckEach>(in, fresh);
     }
     Tail tail;
-    if (X < front.switchPoint) {
+    if (!front.complement) {
         tail = {front.bt, BETACF(A, B, X), A, false};
     } else {
-        tail = {front.bt, BETACF(B, A, Checked(1 - X)), B, true};
+        tail = {front.bt, BETACF(B, A, front.xComplement), B, true};
     }
     const long double result = fast ? FastTailStage(tail) : TailStage<CheckEach>(tail);
     if (fast && fastpath::consoleTouches == touchesBefore) {

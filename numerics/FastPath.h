@@ -9,6 +9,7 @@
 // console line and error is the same bit for bit on either path; the plain
 // one stays for comparison.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fastpath {
@@ -32,6 +33,9 @@ extern std::uint64_t consoleTouches;
 // Drops every remembered evaluation, so that what follows costs what it would
 // cost the first time. Defined beside the evaluator.
 void ForgetEvaluations();
+
+// The fixed memory the evaluator's remembered values take, in bytes.
+std::size_t EvaluationMemoryBytes();
 
 // Sets the switch for the lifetime of the object and restores it afterwards.
 class Scope {

@@ -97,6 +97,10 @@ void ForgetSearches() {
     gMeanSearches.Clear();
 }
 
+std::size_t SearchMemoryBytes() {
+    return sizeof(gQuantileSearches) + sizeof(gMeanSearches);
+}
+
 long double TParamForm::Probability(long double x, long double m, long double n) {
     BetaForm->X = x;
     BetaForm->A = n * m;

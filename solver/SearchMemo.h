@@ -7,6 +7,7 @@
 // interval stops shrinking, so the latest few searches are kept.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct SearchKey {
@@ -44,3 +45,6 @@ class SearchMemo {
 // Drops the remembered searches of both kinds; every solve starts afresh, so
 // its cost does not depend on the solves before it.
 void ForgetSearches();
+
+// The fixed memory the remembered searches take, in bytes.
+std::size_t SearchMemoryBytes();
