@@ -7,6 +7,7 @@
 
 #include "platform/qt/Appearance.h"
 #include "platform/qt/CancelGlyph.h"
+#include "platform/qt/GroupBox.h"
 #include "platform/qt/PushButton.h"
 #include "platform/qt/SpinEdit.h"
 
@@ -71,7 +72,7 @@ QWidget* MakeWidget(const platform::Control& control, QWidget* parent) {
         case ControlKind::BitBtn:
             return MakeButton(control, parent);
         case ControlKind::GroupBox:
-            return new QGroupBox(parent);
+            return new GroupBox(parent);
         case ControlKind::Edit:
             return new QLineEdit(parent);
         case ControlKind::SpinEdit: {
