@@ -148,6 +148,45 @@ std::string CheckResults(const TParamForm& solver) {
     return {};
 }
 
+// One calculation, in the order of the calculator's click handler.
+void SolveOnce(const Inputs& inputs, Report& report) {
+    try {
+        ParamForm->LowerX = app::TextToExtended(inputs.lowerX);
+        ParamForm->UpperX = app::TextToExtended(inputs.upperX);
+        ParamForm->LowerQ = inputs.lowerQ;
+        ParamForm->UpperQ = inputs.upperQ;
+        ParamForm->Solve();
+        ++report.succeeded;
+        if (const std::string fault = CheckResults(*ParamForm); !fault.empty()) {
+            report.faults.push_back(fault + ": " + Describe(inputs));
+        }
+    } catch (const platform::RuntimeError& error) {
+        std::string key;
+        if (!RuntimeMessage(error, key)) {
+            report.faults.push_back("message '" + std::string(error.what()) +
+                                    "': " + Describe(inputs));
+        }
+        ++report.failuresByMessage[key];
+    } catch (const std::exception& error) {
+        report.faults.push_back("foreign error '" + std::string(error.what()) +
+                                "': " + Describe(inputs));
+    }
+}
+
+void Tally(const Inputs& inputs, double seconds, long long evaluations, Report& report) {
+    ++report.solves;
+    report.totalSeconds += seconds;
+    report.evaluations += evaluations;
+    if (evaluations > report.mostEvaluations) report.mostEvaluations = evaluations;
+    if (evaluations > kMostEvaluationsPerSolve) {
+        report.faults.push_back("evaluations beyond the limits: " + Describe(inputs));
+    }
+    if (seconds > report.longestSeconds) {
+        report.longestSeconds = seconds;
+        report.longestInputs = inputs;
+    }
+}
+
 }  // namespace
 
 std::string Describe(const Inputs& inputs) {
@@ -160,50 +199,22 @@ Report Run(int solves, std::uint64_t seed) {
     platform::CreateForm(ParamForm);
     RecordingConsole console;
     platform::ConsoleStreams* previous = platform::SetConsole(&console);
-    SearchCounter brack1(*ParamForm->Panel6, ParamForm->Brack1Count);
-    SearchCounter brack2(*ParamForm->Panel8, ParamForm->Brack2Count);
     app::SetDecimalSeparator('.');
-
     Report report;
-    InputSource source(seed);
-    for (int i = 0; i < solves; ++i) {
-        const Inputs inputs = source.Next();
-        const long long evaluationsBefore = brack1.evaluations + brack2.evaluations;
-        const double start = ProcessorSeconds();
-        try {
-            // In the order of the calculator's click handler.
-            ParamForm->LowerX = app::TextToExtended(inputs.lowerX);
-            ParamForm->UpperX = app::TextToExtended(inputs.upperX);
-            ParamForm->LowerQ = inputs.lowerQ;
-            ParamForm->UpperQ = inputs.upperQ;
-            ParamForm->Solve();
-            ++report.succeeded;
-            if (const std::string fault = CheckResults(*ParamForm); !fault.empty()) {
-                report.faults.push_back(fault + ": " + Describe(inputs));
-            }
-        } catch (const platform::RuntimeError& error) {
-            std::string key;
-            if (!RuntimeMessage(error, key)) {
-                report.faults.push_back("message '" + std::string(error.what()) +
-                                        "': " + Describe(inputs));
-            }
-            ++report.failuresByMessage[key];
-        } catch (const std::exception& error) {
-            report.faults.push_back("foreign error '" + std::string(error.what()) +
-                                    "': " + Describe(inputs));
-        }
-        const double seconds = ProcessorSeconds() - start;
-        const long long evaluations = brack1.evaluations + brack2.evaluations - evaluationsBefore;
-        ++report.solves;
-        report.totalSeconds += seconds;
-        report.evaluations += evaluations;
-        if (evaluations > report.mostEvaluations) report.mostEvaluations = evaluations;
-        if (evaluations > kMostEvaluationsPerSolve) {
-            report.faults.push_back("evaluations beyond the limits: " + Describe(inputs));
-        }
-        if (seconds > report.longestSeconds) {
-            report.longestSeconds = seconds;
-            report.longestInputs = inputs;
+    {
+        // The counters watch cells of ParamForm, so they go before it does.
+        SearchCounter brack1(*ParamForm->Panel6, ParamForm->Brack1Count);
+        SearchCounter brack2(*ParamForm->Panel8, ParamForm->Brack2Count);
+        InputSource source(seed);
+        for (int i = 0; i < solves; ++i) {
+            const Inputs inputs = source.Next();
+            const long long evaluationsBefore = brack1.evaluations + brack2.evaluations;
+            const double start = ProcessorSeconds();
+            SolveOnce(inputs, report);
+            const double seconds = ProcessorSeconds() - start;
+            const long long evaluations =
+                brack1.evaluations + brack2.evaluations - evaluationsBefore;
+            Tally(inputs, seconds, evaluations, report);
         }
     }
     report.consoleLines = console.lines;
