@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/FitSummary.h"
@@ -19,6 +20,10 @@ struct SummaryCase {
     FitSummary summary;
     std::string expected;  // the whole text
 };
+
+void PrintTo(const SummaryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 FitSummary Summary(long double mean, long double total, std::optional<long double> lowerQuantile,
                    std::optional<long double> upperQuantile, FitOutcome outcome) {
@@ -92,6 +97,10 @@ struct OutcomeCase {
     bool proceed;
     FitOutcome outcome;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SummarizeFit_ : public testing::TestWithParam<OutcomeCase> {
   protected:
