@@ -117,12 +117,19 @@ FractionStop NextTerm(const FractionInputs& in, int m, FractionState& s) {
 // repeated with every operation checked, which throws where the plain
 // calculation throws.
 FractionStop NextTermCheckedAtEnd(const FractionInputs& in, int m, FractionState& s) {
-    FractionState start = s;
+    const FractionState start = s;
     FractionStop stop = NextTerm<CheckLater>(in, m, s);
     if (!checkpolicy::NoneRaised(s.am, s.bm, s.az, stop.scaled, stop.change)) [[unlikely]] {
-        checkpolicy::ClearFlagsBeforeRepeating(start);
-        s = start;
-        stop = NextTerm<CheckEach>(in, m, s);
+        // Everything the term reads passes through the clearing, so no value
+        // from the unchecked run can stand in for a checked operation.
+        struct {
+            FractionInputs in;
+            FractionState s;
+            int m;
+        } again{in, start, m};
+        checkpolicy::ClearFlagsBeforeRepeating(again);
+        s = again.s;
+        stop = NextTerm<CheckEach>(again.in, again.m, s);
     }
     return stop;
 }
@@ -136,13 +143,21 @@ FractionInputs FractionStart(long double a, long double b, long double x, Fracti
     return {a, b, x, qab, qap, qam};
 }
 
-FractionInputs FastFractionStart(long double a, long double b, long double x, FractionState& s) {
+// The start and the first term, checked together: most fractions stop after
+// a term or two.
+FractionInputs FastOpening(long double a, long double b, long double x, FractionState& s,
+                           FractionStop& stop) {
     FractionInputs in = FractionStart<CheckLater>(a, b, x, s);
-    if (checkpolicy::NoneRaised(in.qab, in.qap, in.qam, s.bz)) [[likely]]
+    stop = NextTerm<CheckLater>(in, 1, s);
+    if (checkpolicy::NoneRaised(in.qab, in.qap, in.qam, s.am, s.bm, s.az, stop.scaled, stop.change))
+        [[likely]] {
         return in;
+    }
     Arguments args{x, a, b};
     checkpolicy::ClearFlagsBeforeRepeating(args);
-    return FractionStart<CheckEach>(args.a, args.b, args.x, s);
+    in = FractionStart<CheckEach>(args.a, args.b, args.x, s);
+    stop = NextTerm<CheckEach>(in, 1, s);
+    return in;
 }
 
 // ---- The front factor of BETAI ----
@@ -212,7 +227,7 @@ class RememberedLogs {
 
     long double Recall(LogSlot& slot, int index, long double key,
                        long double (*compute)(long double)) {
-        if (slot.Holds({key})) return slot.value[0];
+        if (slot.Holds(key)) return slot.value[0];
         pending_[index] = {&slot, key, compute(key)};
         return pending_[index].value;
     }
@@ -306,17 +321,24 @@ long double BETACF(long double a, long double b, long double x) {
     // first stage repeat itself, after clearing the flags.
     if (!fast) asm volatile("fnclex");
     FractionState s;
-    const FractionInputs in =
-        fast ? FastFractionStart(a, b, x, s) : FractionStart<CheckEach>(a, b, x, s);
-    for (int m = 1; m <= kMaxTerms; ++m) {
-        const FractionStop stop =
-            fast ? NextTermCheckedAtEnd(in, m, s) : NextTerm<CheckEach>(in, m, s);
-        if (stop.Met()) return s.az;
+    FractionStop stop;
+    FractionInputs in;
+    if (fast) {
+        in = FastOpening(a, b, x, s, stop);
+    } else {
+        in = FractionStart<CheckEach>(a, b, x, s);
+        stop = NextTerm<CheckEach>(in, 1, s);
     }
-    fastpath::consoleTouches += 3;
-    platform::Console().WriteLine("pause in BETACF");
-    platform::Console().WriteLine("a or b too big, or itmax too small");
-    platform::Console().ReadLine();
+    for (int m = 2; !stop.Met(); ++m) {
+        if (m > kMaxTerms) {
+            fastpath::consoleTouches += 3;
+            platform::Console().WriteLine("pause in BETACF");
+            platform::Console().WriteLine("a or b too big, or itmax too small");
+            platform::Console().ReadLine();
+            break;
+        }
+        stop = fast ? NextTermCheckedAtEnd(in, m, s) : NextTerm<CheckEach>(in, m, s);
+    }
     return s.az;
 }
 
@@ -348,7 +370,7 @@ long double TBetaForm::BETAI() {
         platform::Console().WriteLine("pause in routine BETAI");
         platform::Console().ReadLine();
     }
-    if (fast && gLatestEvaluation.Holds({X, A, B})) return gLatestEvaluation.value[0];
+    if (fast && gLatestEvaluation.Holds(X, A, B)) return gLatestEvaluation.value[0];
     ++fastpath::tally.computed;
 
     const Arguments in{X, A, B};

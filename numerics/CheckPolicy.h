@@ -39,9 +39,10 @@ bool NoneRaised(Values&... values) {
     return platform::fp::RaisedFlags() == 0;
 }
 
-// Clears the x87 flags before a step is repeated. The step's inputs pass
-// through the statement, so none of the repeated operations can be computed
-// ahead of it.
+// Clears the x87 flags before a step is repeated. All of the step's inputs
+// must pass through the statement: then none of the repeated operations can
+// be computed ahead of it, nor replaced by the same operation of the
+// unchecked run, whose flag the clearing has wiped.
 template <class Inputs>
 void ClearFlagsBeforeRepeating(Inputs& inputs) {
     asm volatile("fnclex" : "+m"(inputs));

@@ -14,8 +14,12 @@ constexpr std::size_t kExtendedBytes = 10;
 
 // Equal as bit patterns: tells -0 from +0 and compares NaNs by their bits,
 // which is what a pure function of the bits needs.
-inline bool SameBits(long double a, long double b) {
+inline bool SameBytes(const long double& a, const long double& b) {
     return std::memcmp(&a, &b, kExtendedBytes) == 0;
+}
+
+inline bool SameBits(long double a, long double b) {
+    return SameBytes(a, b);
 }
 
 template <std::size_t Keys, std::size_t Values>
@@ -23,12 +27,14 @@ struct Slot {
     using KeyArray = std::array<long double, Keys>;
     using ValueArray = std::array<long double, Values>;
 
-    bool Holds(const KeyArray& k) const {
+    // Compares the stored bytes of the arguments where they lie, so that
+    // looking up fields costs no loads and stores of extended values.
+    template <class... Arguments>
+    bool Holds(const Arguments&... k) const {
+        static_assert(sizeof...(Arguments) == Keys);
         if (!filled) return false;
-        for (std::size_t i = 0; i < Keys; ++i) {
-            if (!SameBits(key[i], k[i])) return false;
-        }
-        return true;
+        std::size_t i = 0;
+        return (SameBytes(k, key[i++]) && ...);
     }
     void Keep(const KeyArray& k, const ValueArray& v) {
         key = k;
