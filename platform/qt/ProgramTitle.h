@@ -7,8 +7,8 @@
 namespace platform::qt {
 
 // The file name without its directory and without everything from its first
-// period on, with the first character in upper case and the others in lower
-// case: "/usr/bin/vantrel" gives "Vantrel".
+// period on, with the first character as it stands and the others in lower
+// case: "/usr/bin/vantrel" gives "vantrel", "/opt/VANTREL.bin" gives "Vantrel".
 std::string TitleFromProgramPath(std::string_view path);
 
 }  // namespace platform::qt

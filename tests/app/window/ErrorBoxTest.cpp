@@ -73,21 +73,21 @@ class ErrorBoxTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::newRow("installed") << "/usr/bin/vantrel"
-                                   << "Vantrel";
+                                   << "vantrel";
         QTest::newRow("build folder") << "/work/build/app/vantrel"
-                                      << "Vantrel";
+                                      << "vantrel";
         QTest::newRow("upper case") << "VANTREL"
                                     << "Vantrel";
-        QTest::newRow("extension") << "/opt/Vantrel.exe"
+        QTest::newRow("extension") << "/opt/VanTrel.exe"
                                    << "Vantrel";
-        QTest::newRow("first period") << "/x/my.tool.v2"
+        QTest::newRow("first period") << "/x/My.Tool.v2"
                                       << "My";
         QTest::newRow("period in folder") << "/a.b/calc"
-                                          << "Calc";
-        QTest::newRow("dash kept") << "vantrel-solve"
-                                   << "Vantrel-solve";
+                                          << "calc";
+        QTest::newRow("dash kept") << "vantrel-Solve"
+                                   << "vantrel-solve";
         QTest::newRow("non-ASCII")
-            << QString::fromUtf8("/bin/\u00e9TUDE") << QString::fromUtf8("\u00c9tude");
+            << QString::fromUtf8("/bin/\u00c9TUDE") << QString::fromUtf8("\u00c9tude");
     }
 
     void titleFromProgramFile() {
@@ -100,7 +100,7 @@ class ErrorBoxTest : public QObject {
     // This program's file is window_tests.
     void applicationTitleComesFromTheRunningFile() {
         QCOMPARE(QString::fromStdString(CalculatorSession::App().Title()),
-                 QStringLiteral("Window_tests"));
+                 QStringLiteral("window_tests"));
     }
 
     void boxForAnUnreadableValue() {
