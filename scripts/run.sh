@@ -5,8 +5,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset default
 cmake --build --preset default
-if [ -x build/default/app/vantrel ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
     exec build/default/app/vantrel
 fi
-# Without the window (built without Qt): solve the first worked example.
+# No display to show a window on: solve the calculator's first example instead.
+echo "No display found; solving the first example with the command-line solver." >&2
 exec build/default/app/vantrel-solve 5 0.15 15 0.75
