@@ -48,6 +48,12 @@ long double LogGammaSeries(long double x) {
 
 template <class Check>
 long double LogGammaInCalculation(long double x) {
+    if constexpr (Check::kDeferred) {
+        // Unchecked, the NaN of an invalid operation arrives here in place of
+        // its error, and the reflection would call itself with it for ever.
+        // The caller's look at the flags sends the stage to be repeated checked.
+        if (std::isnan(x)) return x;
+    }
     if (x == 0) return 0;
     if (x >= 1) return LogGammaSeries<Check>(x);
     // Reflection: 1 - x is formed first, then multiplied by pi, in both places.
@@ -265,7 +271,10 @@ Front FrontStage(const Arguments& in, Logs& logs) {
 Front FastFrontStage(Arguments in) {
     RememberedLogs logs;
     Front f = FrontStage<CheckLater>(in, logs);
-    if (checkpolicy::NoneRaised(f.bt, f.switchPoint, f.xComplement)) [[likely]] {
+    // A NaN with no flag raised came in with the arguments; the checked stage
+    // meets it exactly as the plain calculation does.
+    if (checkpolicy::NoneRaised(f.bt, f.switchPoint, f.xComplement) && !std::isnan(f.bt))
+        [[likely]] {
         logs.KeepAll();
         return f;
     }

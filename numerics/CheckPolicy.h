@@ -20,10 +20,12 @@
 namespace checkpolicy {
 
 struct CheckEach {
+    static constexpr bool kDeferred = false;
     static long double Op(long double v) { return platform::fp::Checked(v); }
 };
 
 struct CheckLater {
+    static constexpr bool kDeferred = true;
     static long double Op(long double v) { return v; }
 };
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -374,8 +375,11 @@ TEST(FastPathDifferential, EvaluationsAgreeBitForBit) {
     std::mt19937_64 random(99);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const auto unit = [&] { return std::uniform_real_distribution<double>(0, 1)(random); };
-    static const long double kShapes[] = {0,   1e-20L, 0x1p-64L, 0.3L, 1,    2.5L,
-                                          100, 7e4L,   1e12L,    1,    0.5L, 3};
+    // Infinite shapes too: their sum is an invalid operation, whose NaN must
+    // not reach the log-gamma function unchecked.
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double kShapes[] = {0,   1e-20L, 0x1p-64L, 0.3L, 1,    2.5L,
+                                   100, 7e4L,   1e12L,    inf,  -inf, 3};
     static const long double kXs[] = {0, 1, -0.1L, 1.1L, 0.5L, 1e-300L, 0x1p-1002L, 0.999L};
     for (int sequence = 0; sequence < 200; ++sequence) {
         struct Call {
