@@ -51,10 +51,8 @@ std::vector<std::string_view> Columns(std::string_view line) {
 }
 
 void CheckRow(const std::string& row) {
-    static const std::size_t kColumns =
-        Columns(std::string_view(app::solvetool::HeaderLine())
-                    .substr(0, app::solvetool::HeaderLine().size() - 1))
-            .size();
+    static const std::string kHeader = app::solvetool::HeaderLine();
+    static const std::size_t kColumns = std::count(kHeader.begin(), kHeader.end(), '\t') + 1;
     if (row.empty() || row.back() != '\n') Fail("no line break at the end", row);
     const std::string_view body(row.data(), row.size() - 1);
     if (body.find('\n') != std::string_view::npos) Fail("more than one line", row);
