@@ -119,27 +119,6 @@ FractionStop NextTerm(const FractionInputs& in, int m, FractionState& s) {
     return {scaled, change};
 }
 
-// A term with one look at the flags at its end; a term that raised one is
-// repeated with every operation checked, which throws where the plain
-// calculation throws.
-FractionStop NextTermCheckedAtEnd(const FractionInputs& in, int m, FractionState& s) {
-    const FractionState start = s;
-    FractionStop stop = NextTerm<CheckLater>(in, m, s);
-    if (!checkpolicy::NoneRaised(s.am, s.bm, s.az, stop.scaled, stop.change)) [[unlikely]] {
-        // Everything the term reads passes through the clearing, so no value
-        // from the unchecked run can stand in for a checked operation.
-        struct {
-            FractionInputs in;
-            FractionState s;
-            int m;
-        } again{in, start, m};
-        checkpolicy::ClearFlagsBeforeRepeating(again);
-        s = again.s;
-        stop = NextTerm<CheckEach>(again.in, again.m, s);
-    }
-    return stop;
-}
-
 template <class Check>
 FractionInputs FractionStart(long double a, long double b, long double x, FractionState& s) {
     const long double qab = Check::Op(a + b);
@@ -149,21 +128,48 @@ FractionInputs FractionStart(long double a, long double b, long double x, Fracti
     return {a, b, x, qab, qap, qam};
 }
 
-// The start and the first term, checked together: most fractions stop after
-// a term or two.
-FractionInputs FastOpening(long double a, long double b, long double x, FractionState& s,
-                           FractionStop& stop) {
-    FractionInputs in = FractionStart<CheckLater>(a, b, x, s);
-    stop = NextTerm<CheckLater>(in, 1, s);
-    if (checkpolicy::NoneRaised(in.qab, in.qap, in.qam, s.am, s.bm, s.az, stop.scaled, stop.change))
-        [[likely]] {
-        return in;
+// Runs the terms: true when the stopping rule was met, false after the last.
+template <class Check>
+bool RunTerms(const FractionInputs& in, FractionState& s) {
+    for (int m = 1; m <= kMaxTerms; ++m) {
+        if (NextTerm<Check>(in, m, s).Met()) return true;
     }
-    Arguments args{x, a, b};
-    checkpolicy::ClearFlagsBeforeRepeating(args);
-    in = FractionStart<CheckEach>(args.a, args.b, args.x, s);
-    stop = NextTerm<CheckEach>(in, 1, s);
-    return in;
+    return false;
+}
+
+void SayFractionDidNotSettle() {
+    fastpath::consoleTouches += 3;
+    platform::Console().WriteLine("pause in BETACF");
+    platform::Console().WriteLine("a or b too big, or itmax too small");
+    platform::Console().ReadLine();
+}
+
+// The fraction as the calculation defines it, every operation checked.
+long double CheckedFraction(long double a, long double b, long double x) {
+    asm volatile("fnclex");
+    FractionState s;
+    const FractionInputs in = FractionStart<CheckEach>(a, b, x, s);
+    if (!RunTerms<CheckEach>(in, s)) SayFractionDidNotSettle();
+    return s.az;
+}
+
+enum class FractionEnd {
+    Settled,  // the stopping rule was met; nothing has been looked at yet
+    SaidSo,   // it did not settle, nothing was raised up to the console lines
+    Raised,   // it did not settle and a flag is raised: nothing said, repeat
+};
+
+// The fraction with no look at the flags on the way. The console lines
+// cannot be taken back, so before them it makes sure nothing was raised.
+FractionEnd UncheckedFraction(long double a, long double b, long double x, long double& az) {
+    FractionState s;
+    const FractionInputs in = FractionStart<CheckLater>(a, b, x, s);
+    const bool settled = RunTerms<CheckLater>(in, s);
+    az = s.az;
+    if (settled) return FractionEnd::Settled;
+    if (!checkpolicy::NoneRaised(az)) return FractionEnd::Raised;
+    SayFractionDidNotSettle();
+    return FractionEnd::SaidSo;
 }
 
 // ---- The front factor of BETAI ----
@@ -244,8 +250,10 @@ class RememberedLogs {
 // ---- BETAI in three stages ----
 //
 // The front factor with the switch point, then the continued fraction, then
-// the result from the two. The fast path checks each stage once at its end
-// and repeats a stage that raised a flag with every operation checked.
+// the result from the two. The fast path runs all three without looking at
+// the flags and looks once at the end; when a flag is raised it repeats the
+// evaluation with every operation checked, which throws where the plain
+// calculation throws. Nothing it does before that look can be seen outside.
 
 struct Front {
     long double bt;
@@ -268,21 +276,6 @@ Front FrontStage(const Arguments& in, Logs& logs) {
     return f;
 }
 
-Front FastFrontStage(Arguments in) {
-    RememberedLogs logs;
-    Front f = FrontStage<CheckLater>(in, logs);
-    // A NaN with no flag raised came in with the arguments; the checked stage
-    // meets it exactly as the plain calculation does.
-    if (checkpolicy::NoneRaised(f.bt, f.switchPoint, f.xComplement) && !std::isnan(f.bt))
-        [[likely]] {
-        logs.KeepAll();
-        return f;
-    }
-    checkpolicy::ClearFlagsBeforeRepeating(in);
-    FreshLogs fresh;
-    return FrontStage<CheckEach>(in, fresh);
-}
-
 // The products are formed before the division, as the definition writes them.
 struct Tail {
     long double bt, fraction, shape;
@@ -295,12 +288,45 @@ long double TailStage(const Tail& t) {
     return t.complement ? Check::Op(1 - quotient) : quotient;
 }
 
-long double FastTailStage(Tail t) {
+// The evaluation as the calculation defines it, after the check of X.
+long double CheckedEvaluation(const Arguments& in) {
+    FreshLogs fresh;
+    const Front f = FrontStage<CheckEach>(in, fresh);
+    if (f.complement) {
+        return TailStage<CheckEach>({f.bt, CheckedFraction(in.b, in.a, f.xComplement), in.b, true});
+    }
+    return TailStage<CheckEach>({f.bt, CheckedFraction(in.a, in.b, in.x), in.a, false});
+}
+
+// The arguments pass through the clearing, so no value of the unchecked run
+// can stand in for an operation of the checked one.
+long double RepeatChecked(Arguments in) {
+    checkpolicy::ClearFlagsBeforeRepeating(in);
+    return CheckedEvaluation(in);
+}
+
+long double FastEvaluation(const Arguments& in) {
+    RememberedLogs logs;
+    const Front f = FrontStage<CheckLater>(in, logs);
+    // A NaN here came from an invalid operation or with the arguments; the
+    // checked evaluation meets it as the plain calculation does, and nothing
+    // has been said on the console yet.
+    if (std::isnan(f.bt)) return RepeatChecked(in);
+    Tail t{f.bt, 0, f.complement ? in.b : in.a, f.complement};
+    const FractionEnd end = f.complement ? UncheckedFraction(in.b, in.a, f.xComplement, t.fraction)
+                                         : UncheckedFraction(in.a, in.b, in.x, t.fraction);
+    if (end == FractionEnd::Raised) return RepeatChecked(in);
     long double result = TailStage<CheckLater>(t);
-    if (checkpolicy::NoneRaised(result)) [[likely]]
+    if (checkpolicy::NoneRaised(result)) [[likely]] {
+        logs.KeepAll();
         return result;
-    checkpolicy::ClearFlagsBeforeRepeating(t);
-    return TailStage<CheckEach>(t);
+    }
+    if (end == FractionEnd::SaidSo) {
+        // Everything up to the console lines was clean: only the tail again.
+        checkpolicy::ClearFlagsBeforeRepeating(t);
+        return TailStage<CheckEach>(t);
+    }
+    return RepeatChecked(in);
 }
 
 // The latest evaluation that raised nothing and said nothing on the console.
@@ -325,30 +351,16 @@ long double LogGamma(long double x) {
 }
 
 long double BETACF(long double a, long double b, long double x) {
-    const bool fast = fastpath::enabled;
-    // On the fast path a flag left behind by earlier code only makes the
-    // first stage repeat itself, after clearing the flags.
-    if (!fast) asm volatile("fnclex");
-    FractionState s;
-    FractionStop stop;
-    FractionInputs in;
-    if (fast) {
-        in = FastOpening(a, b, x, s, stop);
-    } else {
-        in = FractionStart<CheckEach>(a, b, x, s);
-        stop = NextTerm<CheckEach>(in, 1, s);
-    }
-    for (int m = 2; !stop.Met(); ++m) {
-        if (m > kMaxTerms) {
-            fastpath::consoleTouches += 3;
-            platform::Console().WriteLine("pause in BETACF");
-            platform::Console().WriteLine("a or b too big, or itmax too small");
-            platform::Console().ReadLine();
-            break;
-        }
-        stop = fast ? NextTermCheckedAtEnd(in, m, s) : NextTerm<CheckEach>(in, m, s);
-    }
-    return s.az;
+    if (!fastpath::enabled) return CheckedFraction(a, b, x);
+    // A flag left behind by earlier code only makes the fraction repeat
+    // itself checked, after clearing the flags.
+    long double az;
+    const FractionEnd end = UncheckedFraction(a, b, x, az);
+    if (end == FractionEnd::SaidSo) return az;
+    if (end == FractionEnd::Settled && checkpolicy::NoneRaised(az)) return az;
+    Arguments args{x, a, b};
+    checkpolicy::ClearFlagsBeforeRepeating(args);
+    return CheckedFraction(args.a, args.b, args.x);
 }
 
 TBetaForm::TBetaForm() : platform::Form("BetaForm") {
@@ -369,8 +381,8 @@ void TBetaForm::FormCreate(platform::Form* /*sender*/) {
 long double TBetaForm::BETAI() {
     const bool fast = fastpath::enabled;
     // Flags left behind by code outside the calculation are not ours to report.
-    // (On the fast path it only makes the first stage repeat itself, after
-    // clearing the flags.)
+    // (On the fast path it only makes the evaluation repeat itself checked,
+    // after clearing the flags.)
     if (!fast) platform::fp::ClearFlags();
     ++fastpath::tally.performed;
     const std::uint64_t touchesBefore = fastpath::consoleTouches;
@@ -383,20 +395,7 @@ long double TBetaForm::BETAI() {
     ++fastpath::tally.computed;
 
     const Arguments in{X, A, B};
-    Front front;
-    if (fast) {
-        front = FastFrontStage(in);
-    } else {
-        FreshLogs fresh;
-        front = FrontStage<CheckEach>(in, fresh);
-    }
-    Tail tail;
-    if (!front.complement) {
-        tail = {front.bt, BETACF(A, B, X), A, false};
-    } else {
-        tail = {front.bt, BETACF(B, A, front.xComplement), B, true};
-    }
-    const long double result = fast ? FastTailStage(tail) : TailStage<CheckEach>(tail);
+    const long double result = fast ? FastEvaluation(in) : CheckedEvaluation(in);
     if (fast && fastpath::consoleTouches == touchesBefore) {
         gLatestEvaluation.Keep({X, A, B}, {result});
     }
