@@ -1,13 +1,14 @@
 #pragma once
 // The one switch between the plain calculation and the fast one.
 //
-// Both run the same code. The fast path only adds exact shortcuts: it checks
-// the floating-point flags once per step instead of after every operation
-// (and repeats a step with every operation checked when a flag turns up, so
-// the error is the one the plain calculation raises), and it remembers values
-// of pure evaluations it has already made. Every result, counter, caption,
-// console line and error is the same bit for bit on either path; the plain
-// one stays for comparison.
+// Both run the same code. The fast path only adds exact shortcuts: it looks
+// at the floating-point flags once per evaluation instead of after every
+// operation (and repeats an evaluation with every operation checked when a
+// flag turns up, so the error is the one the plain calculation raises), it
+// remembers values of pure evaluations and searches it has already made, and
+// it ends a bisection that has stopped moving at its limit. Every result,
+// counter, caption, console line and error is the same bit for bit on either
+// path; the plain one stays for comparison.
 
 #include <cstddef>
 #include <cstdint>
