@@ -9,8 +9,10 @@ start=$(date +%s)
 scripts/deps.sh
 cmake --preset asan
 cmake --build --preset asan
-# Qt's widgets need no display for the window tests.
-QT_QPA_PLATFORM=offscreen ctest --preset asan
+# Qt's widgets need no display for the window tests. The C library's own
+# leak in newlocale() is not the program's.
+QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$(pwd)/tests/app/lsan-glibc.supp" \
+    ctest --preset asan
 echo "asan build and tests: $(( $(date +%s) - start )) s"
 
 scripts/fuzz.sh "${1:-60}"
