@@ -7,6 +7,7 @@
 #include "numerics/FastPath.h"
 #include "numerics/MemoSlot.h"
 #include "platform/Console.h"
+#include "platform/Errors.h"
 #include "platform/FloatCheck.h"
 
 using checkpolicy::CheckEach;
@@ -48,11 +49,13 @@ long double LogGammaSeries(long double x) {
 
 template <class Check>
 long double LogGammaInCalculation(long double x) {
-    if constexpr (Check::kDeferred) {
-        // Unchecked, the NaN of an invalid operation arrives here in place of
-        // its error, and the reflection would call itself with it for ever.
-        // The caller's look at the flags sends the stage to be repeated checked.
-        if (std::isnan(x)) return x;
+    if (std::isnan(x)) {
+        // The reflection would call itself with a NaN for ever. Unchecked, the
+        // NaN of an invalid operation arrives here in place of its error, and
+        // the caller's look at the flags sends the stage to be repeated
+        // checked; checked, a NaN argument is an invalid operand.
+        if constexpr (Check::kDeferred) return x;
+        throw platform::InvalidOpError();
     }
     if (x == 0) return 0;
     if (x >= 1) return LogGammaSeries<Check>(x);

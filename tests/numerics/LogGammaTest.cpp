@@ -58,7 +58,8 @@ struct FailingCase {
 class LogGammaFailures : public ::testing::TestWithParam<FailingCase> {};
 
 // From 2^-65 down, 1 - x rounds to 1, pi(1 - x) lies just above pi and its
-// sine is negative: the logarithm is an invalid operation.
+// sine is negative: the logarithm is an invalid operation. A NaN is an
+// invalid operand.
 TEST_P(LogGammaFailures, RaiseInvalidOperation) {
     try {
         (void)LogGamma(GetParam().x);
@@ -71,7 +72,9 @@ TEST_P(LogGammaFailures, RaiseInvalidOperation) {
 INSTANTIATE_TEST_SUITE_P(BelowTwoToMinus65, LogGammaFailures,
                          ::testing::Values(FailingCase{"TwoToMinus65", std::ldexp(1.0L, -65)},
                                            FailingCase{"TenToMinus20", 1e-20L},
-                                           FailingCase{"TwoToMinus1002", std::ldexp(1.0L, -1002)}),
+                                           FailingCase{"TwoToMinus1002", std::ldexp(1.0L, -1002)},
+                                           // Would otherwise reflect into itself without end.
+                                           FailingCase{"NotANumber", std::nanl("")}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
