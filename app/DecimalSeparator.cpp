@@ -19,8 +19,8 @@ std::optional<char> gSeparator;
 // object, so the process's global locale (which the C library and the GUI
 // toolkit share) is never switched.
 char ReadSeparatorFromSettings() {
-    const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (numeric == static_cast<locale_t>(0)) return '.';
+    const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", nullptr);
+    if (numeric == nullptr) return '.';
     const char* radix = nl_langinfo_l(RADIXCHAR, numeric);
     // A separator of more than one byte (a multibyte character) cannot be
     // typed as one char; such settings count as unreadable.
