@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "app/FitSummary.h"
 #include "app/NumberText.h"
@@ -41,7 +42,7 @@ TVantrel::TVantrel() : platform::Form("Vantrel") {
     const auto label = [this](const char* name, Control* parent, Bounds b, const char* caption,
                               Font labelFont) {
         Control* c = Placed(Add(ControlKind::Label, std::string(name), parent), b, caption);
-        c->font = labelFont;
+        c->font = std::move(labelFont);
         return c;
     };
     // Boxes and panels take the group box's font: the inputs and results
