@@ -4,44 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "numerics/BetaUnit.h"
-#include "platform/Form.h"
-#include "solver/ParamUnit.h"
-
-// One calculation's inputs: the lower and the upper quantile statement.
-struct Statements {
-    int lowerQ;
-    long double lowerX;
-    int upperQ;
-    long double upperX;
-};
+#include "SolverForms.h"
 
 class SolverTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        platform::CreateForm(BetaForm);
-        platform::CreateForm(ParamForm);
-    }
-    void TearDown() override {
-        platform::DestroyForms();
-        BetaForm = nullptr;
-        ParamForm = nullptr;
-    }
+    void SetUp() override { forms_.emplace(); }
+    void TearDown() override { forms_.reset(); }
 
-    static void Enter(const Statements& s) {
-        ParamForm->LowerQ = s.lowerQ;
-        ParamForm->LowerX = s.lowerX;
-        ParamForm->UpperQ = s.upperQ;
-        ParamForm->UpperX = s.upperX;
-    }
+    static void Enter(const Statements& s) { EnterStatements(s); }
     static void Solve(const Statements& s) {
         Enter(s);
         ParamForm->Solve();
     }
+
+  private:
+    std::optional<SolverForms> forms_;
 };
 
 inline void PrintTo(const Statements& s, std::ostream* os) {
