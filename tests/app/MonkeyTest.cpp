@@ -218,11 +218,7 @@ class MonkeyTest : public QObject {
         QVERIFY2(IsRuntimeMessage(text), qPrintable("unexpected box text: " + text));
         if (!session_->Open()) return;  // a new calculator takes over anyway
         const std::size_t errorsBefore = session_->Errors().size();
-        session_->Retype("SpinEdit1", "5");
-        session_->Retype("Edit1", "0.15");
-        session_->Retype("SpinEdit2", "15");
-        session_->Retype("Edit2", "0.75");
-        session_->Click("Button1");
+        session_->Calculate("5", "0.15", "15", "0.75");
         QCOMPARE(session_->Errors().size(), errorsBefore);
         QCOMPARE(session_->PanelTexts(), kFirstExampleResults);
         checkedErrors_ = session_->Errors().size();

@@ -94,11 +94,7 @@ class CalculateTest : public QObject {
         QFETCH(QString, upperX);
         QFETCH(QStringList, panels);
         CalculatorSession session;
-        session.Retype("SpinEdit1", lowerQ);
-        session.Retype("Edit1", lowerX);
-        session.Retype("SpinEdit2", upperQ);
-        session.Retype("Edit2", upperX);
-        session.Click("Button1");
+        session.Calculate(lowerQ, lowerX, upperQ, upperX);
         QCOMPARE(session.ErrorTexts(), QStringList());
         QCOMPARE(session.PanelTexts(), panels);
     }

@@ -100,6 +100,15 @@ void CalculatorSession::Retype(const char* box, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
+void CalculatorSession::Calculate(const QString& lowerQ, const QString& lowerX,
+                                  const QString& upperQ, const QString& upperX) {
+    Retype("SpinEdit1", lowerQ);
+    Retype("Edit1", lowerX);
+    Retype("SpinEdit2", upperQ);
+    Retype("Edit2", upperX);
+    Click("Button1");
+}
+
 bool CalculatorSession::TabTo(const char* name) {
     QWidget* target = Widget(name);
     for (int i = 0; i < 8 && QApplication::focusWidget() != target; ++i) {

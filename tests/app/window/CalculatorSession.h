@@ -60,6 +60,9 @@ class CalculatorSession {
     void Click(const char* button);
     // Clicks into a text box, clears it with the keyboard and types text.
     void Retype(const char* box, const QString& text);
+    // Types both statements into their boxes and clicks "Calculate Parameters".
+    void Calculate(const QString& lowerQ, const QString& lowerX, const QString& upperQ,
+                   const QString& upperX);
     // Presses Tab until the named control has the focus (at most one round).
     bool TabTo(const char* name);
 

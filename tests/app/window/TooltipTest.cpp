@@ -116,11 +116,7 @@ class TooltipTest : public QObject {
         QFETCH(QString, upperX);
         QFETCH(QString, reason);
         CalculatorSession session;
-        session.Retype("SpinEdit1", lowerQ);
-        session.Retype("Edit1", lowerX);
-        session.Retype("SpinEdit2", upperQ);
-        session.Retype("Edit2", upperX);
-        session.Click("Button1");
+        session.Calculate(lowerQ, lowerX, upperQ, upperX);
         QCOMPARE(session.ErrorTexts(), QStringList());
         QCOMPARE(session.Label("Panel5")->text(), QStringLiteral("0"));
         const QString hint = session.Label("Panel2")->toolTip();
