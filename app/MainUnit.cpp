@@ -1,6 +1,5 @@
 #include "app/MainUnit.h"
 
-#include <array>
 #include <string>
 #include <utility>
 
@@ -17,8 +16,7 @@ using platform::Control;
 using platform::ControlKind;
 using platform::Font;
 
-// Left, top, width and height, as the layout gives them.
-using Bounds = std::array<int, 4>;
+using platform::Bounds;
 
 Font SansSerif(int height, bool bold = false, Color color = Color::WindowText) {
     return Font{"MS Sans Serif", height, color, bold};
@@ -26,7 +24,7 @@ Font SansSerif(int height, bool bold = false, Color color = Color::WindowText) {
 
 template <class T>
 T* Placed(T* control, const Bounds& b, const char* caption) {
-    control->SetBounds(b[0], b[1], b[2], b[3]);
+    control->SetBounds(b);
     control->SetCaption(caption);
     return control;
 }

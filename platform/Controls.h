@@ -38,6 +38,14 @@ enum class BevelShape { Box, Frame };
 
 class Control;
 
+// Left, top, width and height in pixels, as a layout gives them.
+struct Bounds {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
 // Told when a control's caption or text changes, so that a realized widget
 // can follow.
 class ControlObserver {
@@ -75,6 +83,7 @@ class Control {
     void SetObserver(ControlObserver* observer) { observer_ = observer; }
 
     // Position in the parent's client area and size, in one call.
+    void SetBounds(const Bounds& b) { SetBounds(b.left, b.top, b.width, b.height); }
     void SetBounds(int newLeft, int newTop, int newWidth, int newHeight) {
         left = newLeft;
         top = newTop;

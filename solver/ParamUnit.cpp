@@ -4,47 +4,30 @@
 
 TParamForm* ParamForm = nullptr;
 
-namespace {
-
 using platform::BevelCut;
 using platform::BevelShape;
+using platform::Bounds;
 using platform::Color;
 using platform::Control;
 using platform::ControlKind;
 using platform::Font;
 
-struct Bounds {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-void Place(Control& control, Bounds b) {
-    control.left = b.left;
-    control.top = b.top;
-    control.width = b.width;
-    control.height = b.height;
-}
-
-}  // namespace
-
 TParamForm::TParamForm() : platform::Form("ParamForm") {
     SetCaption("ParamForm");
-    Place(*this, {604, 193, 304, 370});
+    SetBounds({604, 193, 304, 370});
     font = Font{"MS Sans Serif", -10, Color::WindowText, false};
 
     // Labels and panels take the form's font, as the designer left them.
     const auto label = [this](const char* name, Bounds b, const char* caption) {
         Control* c = Add(ControlKind::Label, std::string(name), this);
-        Place(*c, b);
+        c->SetBounds(b);
         c->SetCaption(caption);
         c->parentFont = true;
         return c;
     };
     const auto panel = [this](const char* name, Bounds b, const char* caption) {
         Control* c = Add(ControlKind::Panel, std::string(name), this);
-        Place(*c, b);
+        c->SetBounds(b);
         c->SetCaption(caption);
         c->parentFont = true;
         c->bevelOuter = BevelCut::Lowered;
@@ -63,7 +46,7 @@ TParamForm::TParamForm() : platform::Form("ParamForm") {
     Panel4->font = Font{"MS Sans Serif", -15, Color::White, true};
 
     Bevel1 = Add(ControlKind::Bevel, std::string("Bevel1"), this);
-    Place(*Bevel1, {7, 124, 228, 150});
+    Bevel1->SetBounds({7, 124, 228, 150});
     Bevel1->bevelShape = BevelShape::Frame;
 
     Label7 = label("Label7", {85, 130, 34, 13}, "Current");
