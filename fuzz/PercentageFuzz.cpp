@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/NumberText.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -66,12 +66,12 @@ std::optional<std::int32_t> Reference(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<std::int32_t> want = Reference(text);
-    const std::optional<std::int32_t> got = app::TextToInt32(text);
+    const std::optional<std::int32_t> got = platform::TextToInt32(text);
     if (got.has_value() != want.has_value()) {
         Fail(text, got ? "read" : "not read", got.value_or(0), want.value_or(0));
     }
     if (got && *got != *want) Fail(text, "wrong value", *got, *want);
-    const std::int32_t boxValue = app::SpinEditValue(text, kBoxMinimum);
+    const std::int32_t boxValue = platform::SpinEditValue(text, kBoxMinimum);
     if (boxValue != want.value_or(kBoxMinimum)) {
         Fail(text, "wrong box value", boxValue, want.value_or(kBoxMinimum));
     }

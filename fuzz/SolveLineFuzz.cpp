@@ -18,18 +18,18 @@
 
 #include <fcntl.h>
 
-#include "app/SolveToolConsole.h"
-#include "app/SolveToolInput.h"
-#include "app/SolveToolLine.h"
-#include "app/SolveToolRows.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Console.h"
 #include "platform/Form.h"
 #include "solver/ParamUnit.h"
+#include "solvetool/SolveToolConsole.h"
+#include "solvetool/SolveToolInput.h"
+#include "solvetool/SolveToolLine.h"
+#include "solvetool/SolveToolRows.h"
 
 namespace {
 
-using app::solvetool::LineReader;
+using solvetool::LineReader;
 
 constexpr int kDigits = 8;
 constexpr std::size_t kFields = 4;
@@ -51,7 +51,7 @@ std::vector<std::string_view> Columns(std::string_view line) {
 }
 
 void CheckRow(const std::string& row) {
-    static const std::string kHeader = app::solvetool::HeaderLine();
+    static const std::string kHeader = solvetool::HeaderLine();
     static const std::size_t kColumns = std::count(kHeader.begin(), kHeader.end(), '\t') + 1;
     if (row.empty() || row.back() != '\n') Fail("no line break at the end", row);
     const std::string_view body(row.data(), row.size() - 1);
@@ -73,12 +73,12 @@ void CheckRow(const std::string& row) {
 
 // The tool's diagnostic console writes to standard error; here it writes to
 // nowhere, so the fuzzer's own output stays readable.
-app::solvetool::DiagnosticConsole* gConsole = nullptr;
+solvetool::DiagnosticConsole* gConsole = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gConsole = new app::solvetool::DiagnosticConsole(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    gConsole = new solvetool::DiagnosticConsole(open("/dev/null", O_WRONLY | O_CLOEXEC));
     platform::SetConsole(gConsole);
     platform::CreateForm(BetaForm);
     platform::CreateForm(ParamForm);
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result == LineReader::Result::Failed) Fail("reading a file failed", "");
         if (result == LineReader::Result::TooLong) continue;
         if (line.size() > LineReader::kLongestLine) Fail("overlong line handed out", "");
-        const std::optional<app::solvetool::CaseRow> row = app::solvetool::RowForLine(line);
-        if (row) CheckRow(app::solvetool::RowLine(*row, kDigits));
+        const std::optional<solvetool::CaseRow> row = solvetool::RowForLine(line);
+        if (row) CheckRow(solvetool::RowLine(*row, kDigits));
     }
     close(fd);
     return 0;

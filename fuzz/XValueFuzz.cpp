@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/NumberText.h"
 #include "platform/Errors.h"
 #include "platform/FloatCheck.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ void CheckValue(std::string_view text, const Expected& e, long double value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    app::SetDecimalSeparator('.');
+    platform::SetDecimalSeparator('.');
     return 0;
 }
 
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string rejection;
     bool read = false;
     try {
-        value = app::TextToExtended(text);
+        value = platform::TextToExtended(text);
         read = true;
     } catch (const platform::ConvertError& error) {
         rejection = error.what();

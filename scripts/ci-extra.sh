@@ -11,7 +11,7 @@ cmake --preset asan
 cmake --build --preset asan
 # Qt's widgets need no display for the window tests. The C library's own
 # leak in newlocale() is not the program's.
-QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$(pwd)/tests/app/lsan-glibc.supp" \
+QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$(pwd)/tests/robustness/lsan-glibc.supp" \
     ctest --preset asan
 echo "asan build and tests: $(( $(date +%s) - start )) s"
 

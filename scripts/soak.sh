@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset asan
 cmake --build --preset asan --target vantrel-soak
-exec build/asan/tests/app/vantrel-soak "${1:-100000}" "${2:-20261216}"
+exec build/asan/tests/robustness/vantrel-soak "${1:-100000}" "${2:-20261216}"

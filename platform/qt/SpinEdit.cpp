@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/NumberText.h"
+#include "platform/NumberText.h"
 #include "platform/qt/Beep.h"
 
 namespace platform::qt {
@@ -42,7 +42,7 @@ QToolButton* SpinEdit::MakeArrow(Qt::ArrowType arrow, int delta) {
 }
 
 std::int32_t SpinEdit::Value() const {
-    return app::SpinEditValue(text().toStdString(), minValue_);
+    return platform::SpinEditValue(text().toStdString(), minValue_);
 }
 
 void SpinEdit::StepBy(int delta) {
@@ -50,14 +50,14 @@ void SpinEdit::StepBy(int delta) {
     const std::int64_t stepped = std::int64_t{Value()} + delta;
     const auto value =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(stepped, minValue_, maxValue_));
-    setText(QString::fromStdString(app::IntToText(value)));
+    setText(QString::fromStdString(platform::IntToText(value)));
 }
 
 bool SpinEdit::AcceptsCharacter(QChar c) const {
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;  // control keys
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
     return c == QLatin1Char('+') || c == QLatin1Char('-') ||
-           c == QLatin1Char(app::DecimalSeparator());
+           c == QLatin1Char(platform::DecimalSeparator());
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -102,9 +102,9 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
     const bool left =
         event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     if (left) {
-        if (const auto value = app::TextToInt32(text().toStdString())) {
+        if (const auto value = platform::TextToInt32(text().toStdString())) {
             const std::int32_t bounded = std::clamp(*value, minValue_, maxValue_);
-            if (bounded != *value) setText(QString::fromStdString(app::IntToText(bounded)));
+            if (bounded != *value) setText(QString::fromStdString(platform::IntToText(bounded)));
         }
     }
     QLineEdit::focusOutEvent(event);

@@ -1,0 +1,123 @@
+// Writing results for display.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/NumberText.h"
+
+namespace platform {
+namespace {
+
+constexpr int kFirstStepDigits = 18;
+constexpr int kMostDigits = 21;
+
+// A magnitude written as 0.d1d2...dk x 10^exponent.
+struct DecimalDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+// The first `count` significant digits of a finite positive value, correctly
+// rounded (the C library's conversion is exact).
+DecimalDigits LeadingDigits(long double magnitude, int count) {
+    char buffer[64];
+    // d<point>ddd...e[+-]x, the point being whatever the process's locale
+    // (which a GUI toolkit may have set) uses.
+    std::snprintf(buffer, sizeof buffer, "%.*Le", count - 1, magnitude);
+    DecimalDigits result;
+    const char* p = buffer;
+    for (; *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') result.digits.push_back(*p);
+    }
+    result.exponent = std::atoi(p + 1) + 1;
+    return result;
+}
+
+// Keeps `count` digits, raising the last when the next one is 5 or more.
+void RoundHalfAway(DecimalDigits& d, int count) {
+    if (static_cast<int>(d.digits.size()) <= count) return;
+    const bool up = d.digits[static_cast<std::size_t>(count)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(count));
+    if (!up) return;
+    int i = count - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+        d.digits[static_cast<std::size_t>(i)] = '0';
+        --i;
+    }
+    if (i >= 0) {
+        ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+        // 99..9 became 100..0: one more digit before the point.
+        d.digits.insert(d.digits.begin(), '1');
+        d.digits.pop_back();
+        ++d.exponent;
+    }
+}
+
+void DropTrailingZeros(DecimalDigits& d) {
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+}
+
+std::string Fixed(const DecimalDigits& d, char separator) {
+    const int k = static_cast<int>(d.digits.size());
+    std::string text;
+    if (d.exponent >= 1) {
+        const int whole = d.exponent;
+        text = d.digits.substr(0, static_cast<std::size_t>(std::min(whole, k)));
+        if (k < whole) text.append(static_cast<std::size_t>(whole - k), '0');
+        if (k > whole) {
+            text.push_back(separator);
+            text.append(d.digits, static_cast<std::size_t>(whole));
+        }
+    } else {
+        text = "0";
+        text.push_back(separator);
+        text.append(static_cast<std::size_t>(-d.exponent), '0');
+        text.append(d.digits);
+    }
+    return text;
+}
+
+std::string Scientific(const DecimalDigits& d, char separator) {
+    std::string text(1, d.digits[0]);
+    if (d.digits.size() > 1) {
+        text.push_back(separator);
+        text.append(d.digits, 1);
+    }
+    text.push_back('E');
+    text.append(std::to_string(d.exponent - 1));
+    return text;
+}
+
+}  // namespace
+
+std::string FormatGeneral(long double v, int digits, char separator) {
+    digits = std::clamp(digits, 1, kMostDigits);
+    if (std::isnan(v)) return "NAN";
+    std::string sign = std::signbit(v) ? "-" : "";
+    if (std::isinf(v)) return sign + "INF";
+    if (v == 0.0L) return "0";
+    DecimalDigits d;
+    if (digits < kFirstStepDigits) {
+        d = LeadingDigits(std::fabs(v), kFirstStepDigits);
+        RoundHalfAway(d, digits);
+    } else {
+        d = LeadingDigits(std::fabs(v), digits);
+    }
+    DropTrailingZeros(d);
+    const bool fixed = d.exponent >= -3 && d.exponent <= digits;
+    return sign + (fixed ? Fixed(d, separator) : Scientific(d, separator));
+}
+
+std::string ExtendedToText(long double v) {
+    return FormatGeneral(v, 8, DecimalSeparator());
+}
+
+std::string IntToText(std::int32_t v) {
+    return std::to_string(v);
+}
+
+}  // namespace platform

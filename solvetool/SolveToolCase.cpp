@@ -1,0 +1,98 @@
+#include "solvetool/SolveToolCase.h"
+
+#include <optional>
+#include <variant>
+
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+#include "solvetool/SolveToolOutcome.h"
+
+namespace solvetool {
+namespace {
+
+constexpr int kLowestPercent = 1;
+constexpr int kHighestPercent = 99;
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// A percentage reads as the calculator's percentage boxes read it, but here
+// only 1 to 99 is accepted rather than silently replaced.
+std::optional<std::string> ReadPercent(std::string_view name, const std::string& text, int& out) {
+    const std::optional<std::int32_t> value = platform::TextToInt32(text);
+    if (!value || *value < kLowestPercent || *value > kHighestPercent) {
+        return std::string(name) + ": '" + text + "' is not a whole percentage from 1 to 99";
+    }
+    out = *value;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadX(std::string_view name, const std::string& text, long double& out) {
+    try {
+        out = platform::ReadExtended(text, '.');
+    } catch (const platform::ConvertError& e) {
+        return std::string(name) + ": " + e.what();
+    }
+    if (!(out >= 0.0L && out <= 1.0L)) {
+        return std::string(name) + ": '" + text + "' is outside [0, 1]";
+    }
+    return std::nullopt;
+}
+
+// The inputs, or every problem found in them joined into one note.
+std::variant<CaseInputs, std::string> ReadInputs(const CaseFields& fields) {
+    CaseInputs inputs;
+    const std::optional<std::string> problems[] = {
+        ReadPercent(kFieldNames[0], fields[0], inputs.lowerQ),
+        ReadX(kFieldNames[1], fields[1], inputs.lowerX),
+        ReadPercent(kFieldNames[2], fields[2], inputs.upperQ),
+        ReadX(kFieldNames[3], fields[3], inputs.upperX),
+    };
+    std::string note;
+    for (const auto& problem : problems) {
+        if (!problem) continue;
+        if (!note.empty()) note += "; ";
+        note += *problem;
+    }
+    if (!note.empty()) return note;
+    inputs.lowerXText = Trimmed(fields[1]);
+    inputs.upperXText = Trimmed(fields[3]);
+    return inputs;
+}
+
+}  // namespace
+
+std::string_view StatusName(Status status) {
+    switch (status) {
+        case Status::Fit:
+            return "fit";
+        case Status::NoBracket:
+            return "no-bracket";
+        case Status::IterationLimit:
+            return "iteration-limit";
+        case Status::Error:
+            break;
+    }
+    return "error";
+}
+
+CaseRow ErrorRow(const CaseFields& fields, std::string note) {
+    CaseRow row;
+    row.fields = fields;
+    row.status = Status::Error;
+    row.note = std::move(note);
+    return row;
+}
+
+CaseRow SolveCase(const CaseFields& fields) {
+    auto inputs = ReadInputs(fields);
+    if (auto* problems = std::get_if<std::string>(&inputs)) return ErrorRow(fields, *problems);
+    CaseRow row = SolveInputs(std::get<CaseInputs>(inputs));
+    row.fields = fields;
+    return row;
+}
+
+}  // namespace solvetool

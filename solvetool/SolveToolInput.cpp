@@ -1,0 +1,88 @@
+#include "solvetool/SolveToolInput.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace solvetool {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+}  // namespace
+
+bool LineReader::Fill() {
+    if (ended_) return false;
+    // Drop what has been handed out before reading more.
+    buffer_.erase(0, start_);
+    start_ = 0;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = read(fd_, chunk, sizeof chunk);
+        if (n > 0) {
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error_ = errno;
+        ended_ = true;
+        return false;
+    }
+}
+
+LineReader::Result LineReader::Next(std::string& line) {
+    if (error_ != 0) return Result::Failed;
+    std::size_t searched = start_;
+    bool tooLong = false;
+    for (;;) {
+        const std::size_t newline = buffer_.find('\n', searched);
+        if (newline != std::string::npos) {
+            if (tooLong || newline - start_ > kLongestLine) {
+                start_ = newline + 1;
+                return Result::TooLong;
+            }
+            line.assign(buffer_, start_, newline - start_);
+            start_ = newline + 1;
+            break;
+        }
+        if (buffer_.size() - start_ > kLongestLine) {
+            // Keep nothing of an overlong line; only its end is still wanted.
+            tooLong = true;
+            start_ = buffer_.size();
+        }
+        const std::size_t had = buffer_.size() - start_;
+        if (!Fill()) {
+            if (error_ != 0) return Result::Failed;
+            if (tooLong) return Result::TooLong;
+            if (buffer_.size() == start_) return Result::End;
+            // A last line without a line break.
+            line.assign(buffer_, start_, std::string::npos);
+            start_ = buffer_.size();
+            break;
+        }
+        searched = start_ + had;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return Result::Line;
+}
+
+bool IsSkippable(std::string_view line) {
+    const auto first = line.find_first_not_of(kBlanks);
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+std::vector<std::string> SplitFields(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    for (;;) {
+        pos = line.find_first_not_of(kBlanks, pos);
+        if (pos == std::string_view::npos) break;
+        const std::size_t end = line.find_first_of(kBlanks, pos);
+        // substr takes the rest of the line when end is npos.
+        fields.emplace_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+    return fields;
+}
+
+}  // namespace solvetool

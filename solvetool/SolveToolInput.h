@@ -1,0 +1,43 @@
+#pragma once
+// Reading batch cases: lines from a file descriptor, split into fields.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace solvetool {
+
+// Reads lines as they arrive, so each case is answered before the next line
+// is typed. A line longer than the limit is reported as such and skipped
+// whole, so no input can make the tool hold more than the limit.
+class LineReader {
+  public:
+    enum class Result { Line, TooLong, End, Failed };
+
+    static constexpr std::size_t kLongestLine = 65536;
+
+    explicit LineReader(int fd) : fd_(fd) {}
+
+    // The next line without its line break (and without a carriage return
+    // before it). After Failed, Error() is the errno of the failed read.
+    Result Next(std::string& line);
+    int Error() const { return error_; }
+
+  private:
+    bool Fill();  // false at the end of the input or on failure
+
+    int fd_;
+    int error_ = 0;
+    bool ended_ = false;
+    std::string buffer_;
+    std::size_t start_ = 0;
+};
+
+// Blank lines and lines whose first non-blank character is "#".
+bool IsSkippable(std::string_view line);
+
+// The fields of a line, separated by runs of spaces and tabs.
+std::vector<std::string> SplitFields(std::string_view line);
+
+}  // namespace solvetool

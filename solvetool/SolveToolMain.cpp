@@ -1,0 +1,133 @@
+// vantrel-solve: the calculator's solve for scripts and machines without a
+// display. See HelpText() for the contract.
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include "numerics/BetaUnit.h"
+#include "platform/Console.h"
+#include "platform/Form.h"
+#include "solver/ParamUnit.h"
+#include "solvetool/SolveToolCase.h"
+#include "solvetool/SolveToolConsole.h"
+#include "solvetool/SolveToolInput.h"
+#include "solvetool/SolveToolLine.h"
+#include "solvetool/SolveToolOptions.h"
+#include "solvetool/SolveToolRows.h"
+
+namespace {
+
+using namespace solvetool;
+
+constexpr int kAllSolved = 0;
+constexpr int kSomeErrors = 1;
+constexpr int kUsageError = 2;
+constexpr int kStreamFailure = 3;
+
+void WriteError(const std::string& message) {
+    const std::string line = "vantrel-solve: " + message + "\n";
+    platform::WriteAllNoSigpipe(STDERR_FILENO, line.data(), line.size());
+}
+
+// Writes rows to standard output; a reader that has gone away ends the run
+// quietly instead of killing the process.
+class RowWriter {
+  public:
+    bool Write(const std::string& text) {
+        if (error_ != 0) return false;
+        error_ = platform::WriteAllNoSigpipe(STDOUT_FILENO, text.data(), text.size());
+        if (error_ != 0 && error_ != EPIPE) {
+            WriteError(std::string("cannot write the results: ") + std::strerror(error_));
+        }
+        return error_ == 0;
+    }
+
+  private:
+    int error_ = 0;
+};
+
+class Session {
+  public:
+    Session(int digits, RowWriter& out) : digits_(digits), out_(out) {
+        platform::SetConsole(&console_);
+        platform::CreateForm(BetaForm);
+        platform::CreateForm(ParamForm);
+    }
+    ~Session() {
+        platform::DestroyForms();
+        platform::SetConsole(nullptr);
+    }
+
+    // false when the output has failed and the run should stop.
+    bool Answer(const CaseFields& fields) { return Emit(SolveCase(fields)); }
+
+    bool Emit(CaseRow row) {
+        if (const int lines = console_.TakeLineCount(); lines > 0) {
+            row.note += "; the special functions wrote " + std::to_string(lines) +
+                        " diagnostic line(s) to standard error";
+        }
+        if (row.status == Status::Error) anyError_ = true;
+        return out_.Write(RowLine(row, digits_));
+    }
+
+    bool AnyError() const { return anyError_; }
+
+  private:
+    int digits_;
+    RowWriter& out_;
+    DiagnosticConsole console_{STDERR_FILENO};
+    bool anyError_ = false;
+};
+
+// Answers every case line of standard input; false when reading or writing
+// failed.
+bool RunBatch(Session& session) {
+    LineReader reader(STDIN_FILENO);
+    std::string line;
+    for (;;) {
+        bool written = true;
+        switch (reader.Next(line)) {
+            case LineReader::Result::End:
+                return true;
+            case LineReader::Result::Failed:
+                WriteError(std::string("cannot read the cases: ") + std::strerror(reader.Error()));
+                return false;
+            case LineReader::Result::TooLong:
+                written = session.Emit(ErrorRow({}, "line longer than " +
+                                                        std::to_string(LineReader::kLongestLine) +
+                                                        " characters, skipped"));
+                break;
+            case LineReader::Result::Line: {
+                std::optional<CaseRow> row = RowForLine(line);
+                if (!row) continue;
+                written = session.Emit(std::move(*row));
+                break;
+            }
+        }
+        if (!written) return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    if (!options.usageError.empty()) {
+        WriteError(options.usageError + " (try --help)");
+        return kUsageError;
+    }
+    RowWriter out;
+    if (options.help) {
+        return out.Write(std::string(HelpText())) ? kAllSolved : kStreamFailure;
+    }
+    Session session(options.digits, out);
+    if (!out.Write(HeaderLine())) return kStreamFailure;
+    const bool completed =
+        options.values.empty() ? RunBatch(session) : session.Answer(FirstFour(options.values));
+    if (!completed) return kStreamFailure;
+    return session.AnyError() ? kSomeErrors : kAllSolved;
+}

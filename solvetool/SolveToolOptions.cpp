@@ -1,0 +1,98 @@
+#include "solvetool/SolveToolOptions.h"
+
+#include "platform/NumberText.h"
+
+namespace solvetool {
+namespace {
+
+constexpr int kFewestDigits = 1;
+constexpr int kMostDigits = 21;
+constexpr std::size_t kValuesPerCase = 4;
+
+void SetDigits(Options& options, std::string_view text) {
+    const std::optional<std::int32_t> digits = platform::TextToInt32(text);
+    if (!digits || *digits < kFewestDigits || *digits > kMostDigits) {
+        options.usageError =
+            "--digits needs a whole number from 1 to 21, not '" + std::string(text) + "'";
+        return;
+    }
+    options.digits = *digits;
+}
+
+}  // namespace
+
+Options ParseOptions(int argc, const char* const* argv) {
+    Options options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc && options.usageError.empty(); ++i) {
+        const std::string_view arg = argv[i];
+        const bool isOption = !optionsEnded && (arg.starts_with("--") || arg == "-h");
+        if (!isOption) {
+            options.values.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--digits") {
+            if (i + 1 == argc) {
+                options.usageError = "--digits needs a value";
+            } else {
+                SetDigits(options, argv[++i]);
+            }
+        } else if (arg.starts_with("--digits=")) {
+            SetDigits(options, arg.substr(arg.find('=') + 1));
+        } else {
+            options.usageError = "unknown option '" + std::string(arg) + "'";
+        }
+    }
+    if (options.usageError.empty() && !options.help && !options.values.empty() &&
+        options.values.size() != kValuesPerCase) {
+        options.usageError =
+            "expected the four values LQ LX UQ UX, or none to read cases from "
+            "standard input; got " +
+            std::to_string(options.values.size());
+    }
+    return options;
+}
+
+std::string_view HelpText() {
+    return R"(Usage: vantrel-solve [--digits N] LQ LX UQ UX
+       vantrel-solve [--digits N] < cases
+Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
+the Vantrel calculator shows: LQ percent of the distribution at or below LX
+(the lower statement) and UQ percent at or below UX (the upper statement).
+
+With four values it solves that case. With none it reads cases from standard
+input, one per line: four fields separated by spaces or tabs; blank lines and
+lines starting with # are skipped; each line is answered as it arrives.
+
+  LQ, UQ   whole percentages from 1 to 99
+  LX, UX   x values in [0, 1], written with "." as the decimal separator
+           whatever the regional settings (1e-1 and .5 are accepted)
+
+Output: a header line, then one tab-separated row per case with the columns
+  LQ LX UQ UX  the inputs as given
+  mean         m, the mean fraction a / (a + b) (the calculator's "Alpha")
+  total        n = a + b (the calculator's "Beta")
+  a, b         n * m and n * (1 - m)
+  brack1..3    the iteration peaks of the three bisections
+  status       fit              both statements met
+               no-bracket       the doubled total reached the ceiling, the
+                                bisection on the total was skipped; m and n do
+                                not meet both statements
+               iteration-limit  the bisection on the total stopped at its limit
+               error            a field did not read or the solve failed
+  note         what the status means for these inputs, or the error message
+Numbers use the calculator's display format (8 significant digits) with "."
+as the separator; --digits N prints mean, total, a and b with N significant
+digits (1 to 21; 21 digits give the exact extended value). Tabs and control
+characters in echoed fields appear as \t, \n, \r or \xHH. A diagnostic of the
+special functions goes to standard error; nothing waits for input.
+
+Exit status: 0 when every case solved, 1 when any row is an error, 2 for a
+wrong command line, 3 when the input could not be read or the output could
+not be written.
+)";
+}
+
+}  // namespace solvetool

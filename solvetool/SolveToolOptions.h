@@ -1,0 +1,23 @@
+#pragma once
+// The command line of vantrel-solve.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace solvetool {
+
+struct Options {
+    bool help = false;
+    int digits = 8;                   // significant digits of m, n, a and b
+    std::vector<std::string> values;  // LQ LX UQ UX, or none for a batch
+    std::string usageError;           // set when the command line is wrong
+};
+
+// Arguments starting with "--" are options ("-h" too); "--" ends them. Any
+// other argument, "-0.1" included, is a value.
+Options ParseOptions(int argc, const char* const* argv);
+
+std::string_view HelpText();
+
+}  // namespace solvetool

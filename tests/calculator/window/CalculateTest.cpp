@@ -1,0 +1,193 @@
+// "Calculate Parameters" through the window: the results of worked examples,
+// inputs that do not read, the evaluator's console error with standard
+// output closed, and what a failed calculation leaves behind.
+
+#include <unistd.h>
+#include <QTest>
+#include <cstdio>
+
+#include "CalculatorSession.h"
+#include "WindowTests.h"
+#include "platform/NumberText.h"
+#include "solver/ParamUnit.h"
+
+namespace {
+
+const QStringList kDesignCaptions = {"Panel1", "Panel2", "Panel3", "Panel4", "Panel5"};
+const QStringList kFirstResults = {"0.88611364", "0.53955078", "23", "25", "12"};
+
+// Standard output closed for the lifetime of the object, as for a program
+// started without a console.
+class ClosedStandardOutput {
+  public:
+    ClosedStandardOutput() {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        close(STDOUT_FILENO);
+    }
+    ~ClosedStandardOutput() {
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    ClosedStandardOutput(const ClosedStandardOutput&) = delete;
+    ClosedStandardOutput& operator=(const ClosedStandardOutput&) = delete;
+
+  private:
+    int saved_;
+};
+
+}  // namespace
+
+class CalculateTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void designCaptionsUntilFirstCalculation() {
+        CalculatorSession session;
+        QCOMPARE(session.PanelTexts(), kDesignCaptions);
+    }
+
+    void firstCalculationWithTheInitialInputs() {
+        CalculatorSession session;
+        session.Click("Button1");
+        QCOMPARE(session.ErrorTexts(), QStringList());
+        QCOMPARE(session.PanelTexts(), kFirstResults);
+    }
+
+    void workedExamples_data() {
+        QTest::addColumn<QString>("lowerQ");
+        QTest::addColumn<QString>("lowerX");
+        QTest::addColumn<QString>("upperQ");
+        QTest::addColumn<QString>("upperX");
+        QTest::addColumn<QStringList>("panels");
+        QTest::newRow("5/0.2 95/0.6")
+            << "5"
+            << "0.2"
+            << "95"
+            << "0.6" << QStringList{"0.39160547", "15.15625", "64", "25", "10"};
+        QTest::newRow("10/0.1 90/0.3")
+            << "10"
+            << "0.1"
+            << "90"
+            << "0.3" << QStringList{"0.19437005", "24.625", "53", "26", "9"};
+        QTest::newRow("50/0.5 95/0.9")
+            << "50"
+            << "0.5"
+            << "95"
+            << "0.9" << QStringList{"0.49993986", "3.0625", "26", "24", "7"};
+        QTest::newRow("no bracket")
+            << "5"
+            << "0.5"
+            << "95"
+            << "0.5001" << QStringList{"0.49782836", "262144", "81", "31", "0"};
+        QTest::newRow("reverse order")
+            << "50"
+            << "0.9"
+            << "95"
+            << "0.5" << QStringList{"0.49772836", "262144", "33", "31", "0"};
+    }
+
+    void workedExamples() {
+        QFETCH(QString, lowerQ);
+        QFETCH(QString, lowerX);
+        QFETCH(QString, upperQ);
+        QFETCH(QString, upperX);
+        QFETCH(QStringList, panels);
+        CalculatorSession session;
+        session.Calculate(lowerQ, lowerX, upperQ, upperX);
+        QCOMPARE(session.ErrorTexts(), QStringList());
+        QCOMPARE(session.PanelTexts(), panels);
+    }
+
+    void unreadableXValue_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("abc lower") << "Edit1"
+                                   << "abc"
+                                   << "'abc' is not a valid floating point value.";
+        QTest::newRow("empty upper") << "Edit2"
+                                     << ""
+                                     << "'' is not a valid floating point value.";
+        QTest::newRow("comma") << "Edit1"
+                               << "0,15"
+                               << "'0,15' is not a valid floating point value.";
+        QTest::newRow("spaces kept") << "Edit2"
+                                     << " x "
+                                     << "' x ' is not a valid floating point value.";
+    }
+
+    // At start and after a calculation: the box, and the panels unchanged.
+    void unreadableXValue() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        CalculatorSession session;
+        session.Retype(qPrintable(box), text);
+        session.Click("Button1");
+        QCOMPARE(session.ErrorTexts(), QStringList{message});
+        QCOMPARE(session.PanelTexts(), kDesignCaptions);
+
+        session.Retype(qPrintable(box), box == "Edit1" ? "0.15" : "0.75");
+        session.Click("Button1");
+        QCOMPARE(session.PanelTexts(), kFirstResults);
+        session.Retype(qPrintable(box), text);
+        session.Click("Button1");
+        QCOMPARE(session.ErrorTexts(), (QStringList{message, message}));
+        QCOMPARE(session.PanelTexts(), kFirstResults);
+    }
+
+    void lowerXIsStoredBeforeTheUpperBoxFails() {
+        CalculatorSession session;
+        session.Retype("Edit1", "0.25");
+        session.Retype("Edit2", "");
+        session.Click("Button1");
+        QCOMPARE(session.ErrorTexts(), QStringList{"'' is not a valid floating point value."});
+        QVERIFY(ParamForm->LowerX == 0.25L);
+        // Nothing after the failing read ran.
+        QVERIFY(ParamForm->UpperX == 0);
+        QCOMPARE(ParamForm->LowerQ, 0);
+    }
+
+    void upperXOutsideTheUnitIntervalWithStandardOutputClosed_data() {
+        QTest::addColumn<QString>("upperX");
+        QTest::newRow("1.5") << "1.5";
+        QTest::newRow("-0.2") << "-0.2";
+    }
+
+    void upperXOutsideTheUnitIntervalWithStandardOutputClosed() {
+        QFETCH(QString, upperX);
+        CalculatorSession session;
+        session.Click("Button1");
+        session.Retype("Edit2", upperX);
+        {
+            const ClosedStandardOutput closed;
+            session.Click("Button1");
+        }
+        QCOMPARE(session.ErrorTexts(), QStringList{"I/O error 103."});
+        QCOMPARE(session.PanelTexts(), kFirstResults);
+        // All four inputs were stored before the solve failed.
+        QVERIFY(ParamForm->UpperX == platform::TextToExtended(upperX.toStdString()));
+        QCOMPARE(ParamForm->UpperQ, 15);
+    }
+
+    void localeChangeRereadsTheDecimalSeparator() {
+        CalculatorSession session;
+        platform::SetDecimalSeparator(',');
+        session.Click("Button1");
+        QCOMPARE(session.ErrorTexts(), QStringList{"'0.15' is not a valid floating point value."});
+        // The test runs under the C locale, whose separator is the point.
+        QEvent localeChange(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &localeChange);
+        QCOMPARE(platform::DecimalSeparator(), '.');
+        session.Click("Button1");
+        QCOMPARE(session.ErrorTexts().size(), 1);
+        QCOMPARE(session.PanelTexts(), kFirstResults);
+    }
+};
+
+std::unique_ptr<QObject> MakeCalculateTest() {
+    return std::make_unique<CalculateTest>();
+}
+
+#include "CalculateTest.moc"

@@ -1,0 +1,98 @@
+// Pieces of vantrel-solve tested in-process: the line reader, field
+// splitting and the diagnostic console.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "solvetool/SolveToolConsole.h"
+#include "solvetool/SolveToolInput.h"
+
+namespace {
+
+using solvetool::DiagnosticConsole;
+using solvetool::LineReader;
+using solvetool::SplitFields;
+
+// Reads everything from a file holding the text; each line as text, other
+// results by name.
+std::vector<std::string> ReadAll(const std::string& text) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+    std::rewind(file);
+    LineReader reader(fileno(file));
+    std::vector<std::string> results;
+    std::string line;
+    for (;;) {
+        const LineReader::Result r = reader.Next(line);
+        if (r == LineReader::Result::End) break;
+        if (r == LineReader::Result::Failed) {
+            results.push_back("<failed>");
+            break;
+        }
+        results.push_back(r == LineReader::Result::TooLong ? "<too long>" : line);
+    }
+    std::fclose(file);
+    return results;
+}
+
+TEST(LineReaderTest, SplitsLinesAndDropsCarriageReturns) {
+    EXPECT_EQ(ReadAll("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(ReadAll(""), std::vector<std::string>{});
+    EXPECT_EQ(ReadAll("\n"), std::vector<std::string>{""});
+}
+
+TEST(LineReaderTest, SkipsOverlongLinesWholeAndGoesOn) {
+    const std::string longLine(LineReader::kLongestLine + 10, '7');
+    const std::string longest(LineReader::kLongestLine, '5');
+    EXPECT_EQ(ReadAll("a\n" + longLine + "\nb\n" + longest + "\n" + longLine),
+              (std::vector<std::string>{"a", "<too long>", "b", longest, "<too long>"}));
+}
+
+TEST(LineReaderTest, ClosedDescriptorFails) {
+    LineReader reader(-1);
+    std::string line;
+    EXPECT_EQ(reader.Next(line), LineReader::Result::Failed);
+    EXPECT_NE(reader.Error(), 0);
+}
+
+TEST(SplitFieldsTest, RunsOfSpacesAndTabsSeparate) {
+    EXPECT_EQ(SplitFields("  5 \t0.15\t\t15   0.75 "),
+              (std::vector<std::string>{"5", "0.15", "15", "0.75"}));
+    EXPECT_EQ(SplitFields("single"), std::vector<std::string>{"single"});
+    EXPECT_TRUE(SplitFields(" \t ").empty());
+}
+
+TEST(DiagnosticConsoleTest, WritesLinesAndNeverWaits) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    DiagnosticConsole console(fds[1]);
+    console.WriteLine("pause in BETACF");
+    console.ReadLine();  // returns at once: nothing is readable here
+    console.WriteLine("a or b too big, or itmax too small");
+    EXPECT_EQ(console.TakeLineCount(), 2);
+    EXPECT_EQ(console.TakeLineCount(), 0);
+    close(fds[1]);
+    std::string written(128, '\0');
+    written.resize(static_cast<std::size_t>(read(fds[0], written.data(), written.size())));
+    close(fds[0]);
+    EXPECT_EQ(written, "pause in BETACF\na or b too big, or itmax too small\n");
+}
+
+TEST(DiagnosticConsoleTest, ReaderGoneIsNeitherAnErrorNorASignal) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    DiagnosticConsole console(fds[1]);
+    EXPECT_NO_THROW(console.WriteLine("pause in routine BETAI"));
+    EXPECT_EQ(console.TakeLineCount(), 1);
+    close(fds[1]);
+}
+
+}  // namespace
