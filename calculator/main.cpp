@@ -5,10 +5,14 @@
 #include "calculator/MainUnit.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
+#include "platform/StandardStreams.h"
 #include "platform/qt/Application.h"
 #include "solver/ParamUnit.h"
 
 int main(int argc, char** argv) {
+    // Before Qt or anything else opens a file that could take the number of
+    // a closed standard stream.
+    platform::TakeClosedStandardStreams();
     platform::qt::Application application(argc, argv);
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "platform/StandardStreams.h"
 
 namespace platform {
 namespace {
@@ -16,13 +17,18 @@ namespace {
 StandardConsole gStandard;
 ConsoleStreams* gReplacement = nullptr;
 
+// A standard stream that was closed at start holds /dev/null only to keep
+// its number from being reused; it counts as not open.
 bool DescriptorOpen(int fd) {
+    if (ClosedAtStart(fd)) return false;
     return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
 }
 
 }  // namespace
 
 int WriteAllNoSigpipe(int fd, const char* data, std::size_t size) {
+    // What the closed descriptor would have answered.
+    if (ClosedAtStart(fd)) return EBADF;
     // Block SIGPIPE around the write; if the write itself raised it, take the
     // pending signal off the thread before unblocking so it is never delivered.
     sigset_t pipeSet;
@@ -75,6 +81,7 @@ void StandardConsole::WriteLine(std::string_view text) {
 }
 
 void StandardConsole::ReadLine() {
+    if (ClosedAtStart(STDIN_FILENO)) throw InOutError(EBADF);
     // One byte at a time, so nothing beyond the line is taken from the input.
     for (;;) {
         char c;

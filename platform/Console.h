@@ -20,8 +20,9 @@ class ConsoleStreams {
 };
 
 // Standard output and standard input of the process, unbuffered.
-// Standard output not open: "I/O error 103". Any other failure: the operating
-// system's error code. A reader that has gone away gives EPIPE, never SIGPIPE.
+// Standard output not open (now or at start): "I/O error 103"; standard input
+// not open: "I/O error 9". Any other failure: the operating system's error
+// code. A reader that has gone away gives EPIPE, never SIGPIPE.
 class StandardConsole : public ConsoleStreams {
   public:
     void WriteLine(std::string_view text) override;
@@ -39,7 +40,8 @@ ConsoleStreams& Console();
 ConsoleStreams* SetConsole(ConsoleStreams* console);
 
 // Writes all of data to fd with SIGPIPE held off for the duration of the
-// call; returns 0 or the errno of the failed write.
+// call; returns 0 or the errno of the failed write (EBADF for a standard
+// stream that was not open at start).
 int WriteAllNoSigpipe(int fd, const char* data, std::size_t size);
 
 }  // namespace platform

@@ -1,9 +1,38 @@
 #!/bin/sh
-# Installs the Debian 12 packages the build needs, when any is missing.
+# Installs the Debian 12 packages the build and the tests use, when any is
+# missing: as root with apt-get, otherwise through sudo; with neither it says
+# what to run and fails.
 # Usage: scripts/deps.sh [extra-package ...]
+#        scripts/deps.sh --list    prints the packages, one a line
 set -eu
 
-packages="g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-dejavu-core $*"
+# One package a line, so additions merge without conflicts.
+packages="
+cmake
+fonts-dejavu-core
+fonts-liberation2
+g++
+libbenchmark-dev
+libboost-dev
+libgl-dev
+libgmock-dev
+libgtest-dev
+libqt6svg6
+locales
+make
+qt6-base-dev
+qt6-svg-dev
+"
+# fonts-liberation2: the calculator's preferred face; fonts-dejavu-core its
+#   fallback and the face of the single-font layout test.
+# libqt6svg6: Qt's SVG icon engine and image plugin, for the window icon.
+# locales: the locale sources the comma-separator tests compile.
+
+if [ "${1:-}" = "--list" ]; then
+    for p in $packages; do echo "$p"; done
+    exit 0
+fi
+packages="$packages $*"
 
 missing=""
 for p in $packages; do
@@ -16,8 +45,13 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
-else
+elif command -v sudo >/dev/null 2>&1; then
     SUDO="sudo"
+else
+    echo "scripts/deps.sh: these packages are missing and this user is neither root nor has sudo." >&2
+    echo "Run as root:" >&2
+    echo "    apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+    exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

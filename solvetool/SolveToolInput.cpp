@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "platform/StandardStreams.h"
+
 namespace solvetool {
 namespace {
 
@@ -16,6 +18,12 @@ bool LineReader::Fill() {
     // Drop what has been handed out before reading more.
     buffer_.erase(0, start_);
     start_ = 0;
+    // A standard input that was not open at start reads as it would have.
+    if (platform::ClosedAtStart(fd_)) {
+        error_ = EBADF;
+        ended_ = true;
+        return false;
+    }
     char chunk[4096];
     for (;;) {
         const ssize_t n = read(fd_, chunk, sizeof chunk);

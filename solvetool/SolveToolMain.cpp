@@ -11,6 +11,7 @@
 #include "numerics/BetaUnit.h"
 #include "platform/Console.h"
 #include "platform/Form.h"
+#include "platform/StandardStreams.h"
 #include "solver/ParamUnit.h"
 #include "solvetool/SolveToolCase.h"
 #include "solvetool/SolveToolConsole.h"
@@ -115,6 +116,7 @@ bool RunBatch(Session& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::TakeClosedStandardStreams();
     const Options options = ParseOptions(argc, argv);
     if (!options.usageError.empty()) {
         WriteError(options.usageError + " (try --help)");

@@ -7,13 +7,20 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ChildProcess.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Errors.h"
 #include "platform/Form.h"
 #include "platform/NumberText.h"
+#include "platform/StandardStreams.h"
 #include "solver/ParamUnit.h"
 
 namespace {
@@ -63,6 +70,75 @@ std::vector<FaultCase> AllCases() {
 }
 
 // The calculator's road: the texts read, the inputs stored, Solve called.
+std::string SolveInChild(const char* upperX);
+
+// Streams closed when the program starts: main takes them with /dev/null
+// first thing, then files are opened (as the toolkit does) and the solve
+// meets the diagnostic. The console must answer as for the closed stream and
+// the files must neither get a standard descriptor nor receive the line.
+struct ClosedAtStart {
+    const char* name;
+    OutputMode out;
+    InputMode in;
+    bool errorClosed;
+    std::string expectedError;
+    std::string expectedOutput;  // checked when the output is captured
+};
+
+const ClosedAtStart kClosedAtStart[] = {
+    {"Output", OutputMode::Closed, InputMode::EndOfInput, false, "I/O error 103", ""},
+    {"Input", OutputMode::Captured, InputMode::Closed, false,
+     "I/O error " + std::to_string(EBADF), kDiagnostic},
+    {"InputAndOutput", OutputMode::Closed, InputMode::Closed, false, "I/O error 103", ""},
+    {"Error", OutputMode::Captured, InputMode::EndOfInput, true,
+     "Invalid floating point operation", kDiagnostic},
+    {"All", OutputMode::Closed, InputMode::Closed, true, "I/O error 103", ""},
+};
+
+// Opens three files after the streams were taken; reports the solve's
+// outcome, then each file's descriptor and size after the solve.
+std::string SolveWithFilesOpenedLater(bool errorClosed) {
+    if (errorClosed) close(STDERR_FILENO);
+    platform::TakeClosedStandardStreams();
+    std::vector<int> fds;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        char path[] = "/tmp/vantrel-later-XXXXXX";
+        fds.push_back(mkstemp(path));
+        paths.emplace_back(path);
+    }
+    std::string report = SolveInChild("1.5");
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        struct stat info {};
+        fstat(fds[i], &info);
+        report += " | fd " + std::string(fds[i] > STDERR_FILENO ? "above 2" : "standard") + ", " +
+                  std::to_string(info.st_size) + " bytes";
+        close(fds[i]);
+        std::remove(paths[i].c_str());
+    }
+    return report;
+}
+
+class StreamsClosedAtStart : public ::testing::TestWithParam<ClosedAtStart> {};
+
+TEST_P(StreamsClosedAtStart, AnswerAsClosedAndWriteIntoNoLaterFile) {
+    const ClosedAtStart& c = GetParam();
+    const testsupport::ChildOutcome outcome = testsupport::RunInChild(
+        c.out, c.in, [&] { return SolveWithFilesOpenedLater(c.errorClosed); });
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, 0);
+    const std::string laterFile = " | fd above 2, 0 bytes";
+    EXPECT_EQ(outcome.report, c.expectedError + laterFile + laterFile + laterFile);
+    if (c.out == OutputMode::Captured) {
+        EXPECT_EQ(outcome.output, c.expectedOutput);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UpperXAboveOne, StreamsClosedAtStart, ::testing::ValuesIn(kClosedAtStart),
+                         [](const ::testing::TestParamInfo<ClosedAtStart>& info) {
+                             return std::string(info.param.name);
+                         });
+
 std::string SolveInChild(const char* upperX) {
     std::signal(SIGPIPE, SIG_DFL);  // as a freshly started program has it
     platform::CreateForm(BetaForm);

@@ -38,22 +38,33 @@ struct ToolFault {
     int exitCode;
     int outputLines;         // header and rows, checked when the output is captured
     const char* errorStart;  // what standard error starts with; "" for nothing
+    bool errorClosed;        // standard error not open instead of a file
 };
 
 const ToolFault kFaults[] = {
     {"BatchOutputClosed", OutputMode::Closed, InputMode::Text, kBatch, kStreamFailure, 0,
-     "vantrel-solve: cannot write the results: "},
+     "vantrel-solve: cannot write the results: ", false},
     {"BatchOutputReaderGone", OutputMode::ReaderGone, InputMode::Text, kBatch, kStreamFailure, 0,
-     ""},
+     "", false},
     {"BatchInputClosed", OutputMode::Captured, InputMode::Closed, kBatch, kStreamFailure, 1,
-     "vantrel-solve: cannot read the cases: "},
-    {"BatchInputAtEnd", OutputMode::Captured, InputMode::EndOfInput, kBatch, kAllSolved, 1, ""},
+     "vantrel-solve: cannot read the cases: ", false},
+    {"BatchInputAtEnd", OutputMode::Captured, InputMode::EndOfInput, kBatch, kAllSolved, 1, "", false},
     {"CaseOutputClosed", OutputMode::Closed, InputMode::EndOfInput, kOneCase, kStreamFailure, 0,
-     "vantrel-solve: cannot write the results: "},
+     "vantrel-solve: cannot write the results: ", false},
     {"CaseOutputReaderGone", OutputMode::ReaderGone, InputMode::EndOfInput, kOneCase,
      kStreamFailure, 0, ""},
     // A case on the command line never reads standard input.
-    {"CaseInputClosed", OutputMode::Captured, InputMode::Closed, kOneCase, kAllSolved, 2, ""},
+    {"CaseInputClosed", OutputMode::Captured, InputMode::Closed, kOneCase, kAllSolved, 2, "", false},
+    // Streams closed at start: the tool still answers as for closed ones and
+    // a stream it takes with /dev/null is never written.
+    {"BatchInputAndOutputClosed", OutputMode::Closed, InputMode::Closed, kBatch, kStreamFailure, 0,
+     "vantrel-solve: cannot write the results: ", false},
+    {"BatchAllClosed", OutputMode::Closed, InputMode::Closed, kBatch, kStreamFailure, 0, "",
+     true},
+    {"CaseErrorClosed", OutputMode::Captured, InputMode::EndOfInput, kOneCase, kAllSolved, 2, "",
+     true},
+    {"BatchInputAndErrorClosed", OutputMode::Captured, InputMode::Closed, kBatch, kStreamFailure,
+     1, "", true},
 };
 
 std::string ReadFile(const std::string& path) {
@@ -82,7 +93,11 @@ TEST_P(ToolStreamFaults, EndAsTheHelpSays) {
     const testsupport::ChildOutcome outcome = testsupport::RunInChild(
         fault.out, fault.in,
         [&]() -> std::string {
-            dup2(errorFd, STDERR_FILENO);
+            if (fault.errorClosed) {
+                close(STDERR_FILENO);
+            } else {
+                dup2(errorFd, STDERR_FILENO);
+            }
             std::vector<char*> argv{const_cast<char*>(VANTREL_SOLVE_PATH)};
             for (const std::string& arg : fault.args)
                 argv.push_back(const_cast<char*>(arg.c_str()));
