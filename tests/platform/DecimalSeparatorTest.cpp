@@ -44,7 +44,9 @@ TEST_F(DecimalSeparatorTest, UnknownLocaleGivesPoint) {
 }
 
 TEST_F(DecimalSeparatorTest, EachVariableIsHonouredInPrecedence) {
-    if (!HaveCommaLocale()) GTEST_SKIP() << "no comma locale could be compiled (localedef and the Debian package locales, which scripts/deps.sh installs, are needed)";
+    if (!HaveCommaLocale())
+        GTEST_SKIP() << "no comma locale could be compiled (localedef and the Debian package "
+                        "locales, which scripts/deps.sh installs, are needed)";
     UseCommaLocaleDir();
     const struct {
         const char* variable;
@@ -64,7 +66,9 @@ TEST_F(DecimalSeparatorTest, EachVariableIsHonouredInPrecedence) {
 }
 
 TEST_F(DecimalSeparatorTest, CommaSettingsChangeReadingAndDisplayButNotTheProcessLocale) {
-    if (!HaveCommaLocale()) GTEST_SKIP() << "no comma locale could be compiled (localedef and the Debian package locales, which scripts/deps.sh installs, are needed)";
+    if (!HaveCommaLocale())
+        GTEST_SKIP() << "no comma locale could be compiled (localedef and the Debian package "
+                        "locales, which scripts/deps.sh installs, are needed)";
     UseCommaLocaleDir();
     setenv("LC_NUMERIC", kCommaLocale, 1);
     platform::ReloadRegionalSettings();

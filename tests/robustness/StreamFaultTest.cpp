@@ -87,11 +87,11 @@ struct ClosedAtStart {
 
 const ClosedAtStart kClosedAtStart[] = {
     {"Output", OutputMode::Closed, InputMode::EndOfInput, false, "I/O error 103", ""},
-    {"Input", OutputMode::Captured, InputMode::Closed, false,
-     "I/O error " + std::to_string(EBADF), kDiagnostic},
+    {"Input", OutputMode::Captured, InputMode::Closed, false, "I/O error " + std::to_string(EBADF),
+     kDiagnostic},
     {"InputAndOutput", OutputMode::Closed, InputMode::Closed, false, "I/O error 103", ""},
-    {"Error", OutputMode::Captured, InputMode::EndOfInput, true,
-     "Invalid floating point operation", kDiagnostic},
+    {"Error", OutputMode::Captured, InputMode::EndOfInput, true, "Invalid floating point operation",
+     kDiagnostic},
     {"All", OutputMode::Closed, InputMode::Closed, true, "I/O error 103", ""},
 };
 

@@ -48,23 +48,24 @@ const ToolFault kFaults[] = {
      "", false},
     {"BatchInputClosed", OutputMode::Captured, InputMode::Closed, kBatch, kStreamFailure, 1,
      "vantrel-solve: cannot read the cases: ", false},
-    {"BatchInputAtEnd", OutputMode::Captured, InputMode::EndOfInput, kBatch, kAllSolved, 1, "", false},
+    {"BatchInputAtEnd", OutputMode::Captured, InputMode::EndOfInput, kBatch, kAllSolved, 1, "",
+     false},
     {"CaseOutputClosed", OutputMode::Closed, InputMode::EndOfInput, kOneCase, kStreamFailure, 0,
      "vantrel-solve: cannot write the results: ", false},
     {"CaseOutputReaderGone", OutputMode::ReaderGone, InputMode::EndOfInput, kOneCase,
-     kStreamFailure, 0, ""},
+     kStreamFailure, 0, "", false},
     // A case on the command line never reads standard input.
-    {"CaseInputClosed", OutputMode::Captured, InputMode::Closed, kOneCase, kAllSolved, 2, "", false},
+    {"CaseInputClosed", OutputMode::Captured, InputMode::Closed, kOneCase, kAllSolved, 2, "",
+     false},
     // Streams closed at start: the tool still answers as for closed ones and
     // a stream it takes with /dev/null is never written.
     {"BatchInputAndOutputClosed", OutputMode::Closed, InputMode::Closed, kBatch, kStreamFailure, 0,
      "vantrel-solve: cannot write the results: ", false},
-    {"BatchAllClosed", OutputMode::Closed, InputMode::Closed, kBatch, kStreamFailure, 0, "",
-     true},
+    {"BatchAllClosed", OutputMode::Closed, InputMode::Closed, kBatch, kStreamFailure, 0, "", true},
     {"CaseErrorClosed", OutputMode::Captured, InputMode::EndOfInput, kOneCase, kAllSolved, 2, "",
      true},
-    {"BatchInputAndErrorClosed", OutputMode::Captured, InputMode::Closed, kBatch, kStreamFailure,
-     1, "", true},
+    {"BatchInputAndErrorClosed", OutputMode::Captured, InputMode::Closed, kBatch, kStreamFailure, 1,
+     "", true},
 };
 
 std::string ReadFile(const std::string& path) {

@@ -328,7 +328,8 @@ TEST(SolveToolTest, ControlCharactersInArgumentsStayInsideTheirField) {
 TEST(SolveToolTest, CommaRegionalSettingsChangeNothing) {
     const std::filesystem::path localeDir = VANTREL_TEST_LOCALE_DIR;
     if (!std::filesystem::exists(localeDir / "de_DE.UTF-8")) {
-        GTEST_SKIP() << "no comma locale could be compiled (localedef and the Debian package locales, which scripts/deps.sh installs, are needed)";
+        GTEST_SKIP() << "no comma locale could be compiled (localedef and the Debian package "
+                        "locales, which scripts/deps.sh installs, are needed)";
     }
     const std::string input = "5 0.15 15 0.75\n5 0,15 15 0.75\n";
     const ToolRun plain = RunTool({}, input, {{"LC_ALL", "C"}});
