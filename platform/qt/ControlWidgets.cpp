@@ -121,6 +121,8 @@ void ShowCaption(QWidget& widget, const platform::Control& control) {
     } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
         group->setTitle(caption);
     }
+    // The designed size where the text fits, smaller just enough where not.
+    FitFont(widget, control);
 }
 
 }  // namespace platform::qt

@@ -14,7 +14,8 @@ namespace platform::qt {
 // at present).
 QWidget* CreateControlWidget(const platform::Control& control, QWidget* parent);
 
-// Shows the control's caption (or text, for the edit boxes) on its widget.
+// Shows the control's caption (or text, for the edit boxes) on its widget,
+// in a font small enough for it to fit.
 void ShowCaption(QWidget& widget, const platform::Control& control);
 
 // Whether the control is a stop of the keyboard's tab order.

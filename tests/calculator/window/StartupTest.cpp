@@ -15,6 +15,7 @@
 #include "WindowTests.h"
 #include "calculator/MainUnit.h"
 #include "numerics/BetaUnit.h"
+#include "platform/qt/Appearance.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/FormWindow.h"
 #include "solver/ParamUnit.h"
@@ -119,8 +120,11 @@ class StartupTest : public QObject {
         QCOMPARE(widget->parentWidget()->objectName(), parent);
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(TextOf(widget), text);
-        QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(widget->font().pixelSize(), pixelSize);
+        // The face picked for the designed "MS Sans Serif"; the size the
+        // designed one, or smaller where the text would not fit (TextFitTest).
+        QCOMPARE(widget->font().family(), platform::qt::InterfaceFace("MS Sans Serif"));
+        QVERIFY(widget->font().pixelSize() <= pixelSize);
+        QVERIFY(widget->font().pixelSize() >= pixelSize * 2 / 3);
         QCOMPARE(widget->font().bold(), bold);
         const bool textBox = qobject_cast<QLineEdit*>(widget) != nullptr;
         QCOMPARE(widget->palette().color(textBox ? QPalette::Text : QPalette::WindowText), color);

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         {"SpinEditTest", [] { return MakeSpinEditTest(); }},
         {"ErrorBoxTest", [] { return MakeErrorBoxTest(); }},
         {"TooltipTest", [] { return MakeTooltipTest(); }},
+        {"TextFitTest", [] { return MakeTextFitTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
         const auto found = classes.find(argv[1]);
