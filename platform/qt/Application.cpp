@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <QIcon>
 #include <QWidget>
 #include <exception>
 
@@ -24,6 +26,10 @@ Application::Application(int& argc, char** argv) {
     // own name only when the system cannot tell.
     title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString());
     if (title_.empty() && argc > 0) title_ = TitleFromProgramPath(argv[0]);
+    // The program's icon, when it has one compiled in, marks its windows.
+    if (QFile::exists(QString::fromLatin1(kProgramIcon))) {
+        QApplication::setWindowIcon(QIcon(QString::fromLatin1(kProgramIcon)));
+    }
     // The system's announcement of new regional settings reaches the
     // application object itself.
     QCoreApplication::instance()->installEventFilter(this);
@@ -77,6 +83,8 @@ void Application::ShowForms() {
     main->SetVisible(true);
     FormWindow* window = Realize(*main);
     window->show();
+    // The frame's size is known once the window is shown.
+    window->KeepOnScreen();
     window->FocusFirstControl();
     window->activateWindow();
 }

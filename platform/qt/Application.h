@@ -22,6 +22,9 @@ class FormWindow;
 
 class Application : public QObject {
   public:
+    // The resource a program compiles its icon in as; every window shows it.
+    static constexpr const char* kProgramIcon = ":/program/icon.svg";
+
     // Creates the Qt application from the command line (Qt takes its own
     // options from it; the program reads nothing else there).
     Application(int& argc, char** argv);
@@ -47,8 +50,9 @@ class Application : public QObject {
     // window that was active, and its focused control, back their focus.
     void ShowError(std::string_view message);
 
-    // Realizes and shows the main form (the first one created); its first
-    // control in the tab order gets the focus. The other forms stay hidden
+    // Realizes and shows the main form (the first one created), on screen
+    // (FormWindow::KeepOnScreen); its first control in the tab order gets
+    // the focus. The other forms stay hidden
     // and are never realized.
     void ShowForms();
 

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/qt/Appearance.h"
@@ -98,6 +100,23 @@ QWidget* FormWindow::WidgetOf(const platform::Control& control) const {
 void FormWindow::FocusFirstControl() {
     if (tabStops_.empty()) return;
     WidgetOf(*tabStops_.front())->setFocus(Qt::OtherFocusReason);
+}
+
+void FormWindow::KeepOnScreen() {
+    if (form_ == nullptr) return;
+    const QPoint designed(form_->left, form_->top);
+    const QScreen* screen = QGuiApplication::screenAt(designed);
+    if (screen == nullptr) screen = this->screen();
+    if (screen == nullptr) return;
+    // Both in the screen's device-independent pixels, so a scale factor
+    // shrinks the area the window has to fit in.
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    const auto fit = [](int designedAt, int extent, int first, int areaExtent) {
+        return std::max(first, std::min(designedAt, first + areaExtent - extent));
+    };
+    move(fit(designed.x(), frame.width(), area.left(), area.width()),
+         fit(designed.y(), frame.height(), area.top(), area.height()));
 }
 
 QWidget* FormWindow::CancelButton() const {

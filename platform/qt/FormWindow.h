@@ -34,6 +34,12 @@ class FormWindow : public QWidget,
     // Puts the focus on the first control of the tab order.
     void FocusFirstControl();
 
+    // Places the shown window, frame and all, at the form's designed
+    // position when it fits in its screen's available area there; else
+    // moves it just enough to fit (to the area's top left corner when it
+    // is larger than the area).
+    void KeepOnScreen();
+
     void SetClosedHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
     void SetDestroyedHandler(std::function<void()> handler) { onDestroyed_ = std::move(handler); }
 

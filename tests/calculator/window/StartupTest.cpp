@@ -50,6 +50,23 @@ class StartupTest : public QObject {
         QVERIFY(session.Window()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     }
 
+    // The shipped picture, drawn by Qt's SVG icon plugin: not an empty icon.
+    void windowIconIsTheShippedPicture() {
+        CalculatorSession session;
+        const QIcon icon = session.Window()->windowIcon();
+        QVERIFY(!icon.isNull());
+        const QImage shown = icon.pixmap(QSize(48, 48)).toImage();
+        QCOMPARE(shown.size(), QSize(48, 48));
+        const QImage shipped =
+            QIcon(QStringLiteral(VANTREL_SHIPPED_ICON)).pixmap(QSize(48, 48)).toImage();
+        QCOMPARE(shown, shipped);
+        int opaque = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) opaque += shown.pixelColor(x, y).alpha() == 255;
+        }
+        QVERIFY2(opaque > 48 * 48 / 2, qPrintable(QString::number(opaque)));
+    }
+
     void onlyTheCalculatorWindowExists() {
         CalculatorSession session;
         QVERIFY(ParamForm != nullptr);

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         {"ErrorBoxTest", [] { return MakeErrorBoxTest(); }},
         {"TooltipTest", [] { return MakeTooltipTest(); }},
         {"TextFitTest", [] { return MakeTextFitTest(); }},
+        {"PlacementTest", [] { return MakePlacementTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
         const auto found = classes.find(argv[1]);

@@ -11,3 +11,4 @@ std::unique_ptr<QObject> MakeSpinEditTest();
 std::unique_ptr<QObject> MakeErrorBoxTest();
 std::unique_ptr<QObject> MakeTooltipTest();
 std::unique_ptr<QObject> MakeTextFitTest();
+std::unique_ptr<QObject> MakePlacementTest();
