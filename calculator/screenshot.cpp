@@ -1,13 +1,15 @@
 // Renders the calculator window right after its first calculation into a PNG
 // file (by default docs/screenshot.png), for the documentation. Runs under
 // Qt's offscreen platform unless another one is asked for, so it needs no
-// display.
+// display. With four more arguments they are typed into the lower
+// percentage, lower x, upper percentage and upper x boxes first.
 //
-// Usage: vantrel-screenshot [output.png]
+// Usage: vantrel-screenshot [output.png [LQ LX UQ UX]]
 
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QString>
 #include <cstdio>
@@ -47,6 +49,18 @@ int main(int argc, char** argv) {
     application.ShowForms();
 
     platform::qt::FormWindow* window = application.WindowOf(*Vantrel);
+    if (argc == 6) {
+        const platform::Control* boxes[] = {Vantrel->SpinEdit1, Vantrel->Edit1, Vantrel->SpinEdit2,
+                                            Vantrel->Edit2};
+        for (int i = 0; i < 4; ++i) {
+            auto* box = qobject_cast<QLineEdit*>(window->WidgetOf(*boxes[i]));
+            box->setText(QString::fromLocal8Bit(argv[2 + i]));
+        }
+    } else if (argc > 2) {
+        std::fprintf(stderr, "usage: vantrel-screenshot [output.png [LQ LX UQ UX]]\n");
+        platform::DestroyForms();
+        return 2;
+    }
     auto* calculate = qobject_cast<QAbstractButton*>(window->WidgetOf(*Vantrel->Button1));
     calculate->click();
     QCoreApplication::processEvents();

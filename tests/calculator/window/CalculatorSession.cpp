@@ -46,7 +46,9 @@ CalculatorSession::CalculatorSession() {
     platform::CreateForm(ParamForm);
     App().ShowForms();
     window_ = App().WindowOf(*Vantrel);
-    if (!QTest::qWaitForWindowActive(window_))
+    // Returns as soon as the window is active; the limit only stops a wait
+    // that would never end, and is generous for a busy machine.
+    if (!QTest::qWaitForWindowActive(window_, 60000))
         qWarning("the calculator window did not become active");
 }
 

@@ -18,6 +18,10 @@
 
 namespace {
 
+// How long a wait for the window system may take on a busy machine; each
+// wait ends as soon as its condition holds.
+constexpr int kPatience = 60000;
+
 // What the test saw of the real box before it closed it.
 struct SeenBox {
     bool found = false;
@@ -135,22 +139,26 @@ class ErrorBoxTest : public QObject {
         QCOMPARE(session.ErrorTexts(), QStringList{shown});
     }
 
-    // The real box: found while it is open, checked and closed by a timer,
-    // so the test never waits on it; a last-resort timer closes any box left.
+    // The real box: looked at once it is open, active and holding the focus,
+    // then closed with its button; the test waits on conditions only. A
+    // guard closes any box left after a minute, so a failure cannot hang.
     void realMessageBoxAndFocusAfterIt() {
         CalculatorSession session;
         platform::qt::ErrorReporter* capturing = CalculatorSession::App().SetErrorReporter(nullptr);
         session.Retype("Edit1", "abc");
         // Tab from the last control of the order comes round to the first.
         QTest::keyClick(session.Edit("Edit1"), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(session.Button("Button1")));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
+                                  static_cast<QWidget*>(session.Button("Button1")), kPatience);
 
         SeenBox seen;
         QTimer poll;
-        poll.setInterval(20);
+        poll.setInterval(10);
         connect(&poll, &QTimer::timeout, &poll, [&seen, &poll] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return;
+            if (box == nullptr || !box->isActiveWindow()) return;
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == nullptr || !box->isAncestorOf(focused)) return;
             poll.stop();
             seen.found = true;
             seen.title = box->windowTitle();
@@ -158,20 +166,20 @@ class ErrorBoxTest : public QObject {
             seen.icon = box->icon();
             seen.buttons = box->standardButtons();
             seen.modality = box->windowModality();
-            seen.focusedWhileOpen = QApplication::focusWidget();
+            seen.focusedWhileOpen = focused;
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
-        QTimer lastResort;
-        lastResort.setSingleShot(true);
-        connect(&lastResort, &QTimer::timeout, &lastResort, [] {
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &guard, [] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* box = qobject_cast<QMessageBox*>(w)) box->reject();
             }
         });
         poll.start();
-        lastResort.start(10000);
+        guard.start(kPatience);
         QTest::keyClick(session.Button("Button1"), Qt::Key_Return);
-        lastResort.stop();
+        guard.stop();
         CalculatorSession::App().SetErrorReporter(capturing);
 
         QVERIFY(seen.found);
@@ -183,8 +191,10 @@ class ErrorBoxTest : public QObject {
         QVERIFY(seen.focusedWhileOpen != static_cast<QWidget*>(session.Button("Button1")));
 
         // The window is active again with the focus where it was, and works.
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(session.Window()));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(session.Button("Button1")));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(),
+                                  static_cast<QWidget*>(session.Window()), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
+                                  static_cast<QWidget*>(session.Button("Button1")), kPatience);
         QCOMPARE(session.Label("Panel1")->text(), QStringLiteral("Panel1"));
         session.Retype("Edit1", "0.15");
         session.Click("Button1");
