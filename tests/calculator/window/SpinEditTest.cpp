@@ -141,8 +141,9 @@ class SpinEditTest : public QObject {
     }
 
     // Holding an arrow: nothing before 400 ms, then a step every 100 ms, and
-    // one more on release. Timers can only be late on a busy machine, so the
-    // count is bounded from above by the time held.
+    // one more on release. The test waits until two repeats have come; timers
+    // can only be late on a busy machine, so they may not have come sooner
+    // than 500 ms, and the count is bounded from above by the time held.
     void heldArrowRepeats() {
         CalculatorSession session;
         platform::qt::SpinEdit* lower = session.Spin("SpinEdit1");
@@ -151,14 +152,14 @@ class SpinEditTest : public QObject {
         QElapsedTimer held;
         QTest::mousePress(up, Qt::LeftButton);
         held.start();
-        QTest::qWait(300);
-        if (held.elapsed() < 400) QCOMPARE(lower->text(), QStringLiteral("10"));
-        QTest::qWait(600);
+        QCOMPARE(lower->text(), QStringLiteral("10"));
+        QTRY_VERIFY_WITH_TIMEOUT(lower->text().toInt() >= 12, 60000);
+        QVERIFY2(held.elapsed() >= 500, qPrintable(QString::number(held.elapsed())));
         const qint64 heldMs = held.elapsed();
         QTest::mouseRelease(up, Qt::LeftButton);
         const int steps = lower->text().toInt() - 10;
         const int most = 1 + static_cast<int>((heldMs - 400) / 100) + 1;
-        QVERIFY2(steps >= 2 && steps <= most,
+        QVERIFY2(steps >= 3 && steps <= most,
                  qPrintable(QStringLiteral("%1 steps in %2 ms").arg(steps).arg(heldMs)));
     }
 
