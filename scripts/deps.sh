@@ -42,17 +42,18 @@ for p in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
 elif command -v sudo >/dev/null 2>&1; then
     SUDO="sudo"
 else
-    echo "scripts/deps.sh: these packages are missing and this user is neither root nor has sudo." >&2
+    echo "scripts/deps.sh: missing:$missing" >&2
+    echo "This user is not root and sudo is not installed, so they cannot be installed here." >&2
     echo "Run as root:" >&2
     echo "    apt-get update && apt-get install -y --no-install-recommends$missing" >&2
     exit 1
 fi
+echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
