@@ -62,7 +62,8 @@ QFont ToQFont(const platform::Font& font) {
 
 void ApplyAppearance(QWidget& widget, const platform::Control& control) {
     const platform::Font& font = control.EffectiveFont();
-    widget.setFont(ToQFont(font));
+    // Fitted to the text shown, so a change of colour keeps the fitted size.
+    FitFont(widget, control);
     QPalette palette = widget.palette();
     const QColor text = ToQColor(font.color);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

@@ -24,8 +24,8 @@ QString InterfaceFace(const std::string& name);
 // The font by name (see InterfaceFace) at its character height in pixels.
 QFont ToQFont(const platform::Font& font);
 
-// Gives widget the control's font in effect, its text colour and its
-// background colour.
+// Gives widget the control's font in effect (fitted, see FitFont), its text
+// colour and its background colour.
 void ApplyAppearance(QWidget& widget, const platform::Control& control);
 
 // Where widget shows its text, and the text's width there: the width and
