@@ -141,20 +141,24 @@ class SpinEditTest : public QObject {
     }
 
     // Holding an arrow: nothing before 400 ms, then a step every 100 ms, and
-    // one more on release. The test waits until two repeats have come; timers
-    // can only be late on a busy machine, so they may not have come sooner
-    // than 500 ms, and the count is bounded from above by the time held.
+    // one more on release. The test waits until two repeats have come. Qt's
+    // button timers may fire up to 5 % early and are otherwise only late on a
+    // busy machine, so the two cannot have come before 95 % of 500 ms, and
+    // the count is bounded from above by the time held.
     void heldArrowRepeats() {
+        using platform::qt::SpinEdit;
         CalculatorSession session;
-        platform::qt::SpinEdit* lower = session.Spin("SpinEdit1");
+        SpinEdit* lower = session.Spin("SpinEdit1");
         session.Retype("SpinEdit1", "10");
         QToolButton* up = lower->UpButton();
         QElapsedTimer held;
-        QTest::mousePress(up, Qt::LeftButton);
         held.start();
+        QTest::mousePress(up, Qt::LeftButton);
         QCOMPARE(lower->text(), QStringLiteral("10"));
         QTRY_VERIFY_WITH_TIMEOUT(lower->text().toInt() >= 12, 60000);
-        QVERIFY2(held.elapsed() >= 500, qPrintable(QString::number(held.elapsed())));
+        constexpr int kEarliest =
+            (SpinEdit::kRepeatDelayMs + SpinEdit::kRepeatIntervalMs) * 95 / 100;
+        QVERIFY2(held.elapsed() >= kEarliest, qPrintable(QString::number(held.elapsed())));
         const qint64 heldMs = held.elapsed();
         QTest::mouseRelease(up, Qt::LeftButton);
         const int steps = lower->text().toInt() - 10;
