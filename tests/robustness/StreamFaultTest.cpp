@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ const ClosedAtStart kClosedAtStart[] = {
      kDiagnostic},
     {"All", OutputMode::Closed, InputMode::Closed, true, "I/O error 103", ""},
 };
+
+void PrintTo(const ClosedAtStart& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Opens three files after the streams were taken; reports the solve's
 // outcome, then each file's descriptor and size after the solve.
