@@ -11,6 +11,7 @@
 #include "numerics/BetaUnit.h"
 #include "platform/Console.h"
 #include "platform/Form.h"
+#include "platform/Version.h"
 #include "solver/ParamUnit.h"
 #include "solvetool/SolveToolCase.h"
 #include "solvetool/SolveToolConsole.h"
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
     RowWriter out;
     if (options.help) {
         return out.Write(std::string(HelpText())) ? kAllSolved : kStreamFailure;
+    }
+    if (options.version) {
+        return out.Write(std::string(platform::kVersionLine) + "\n") ? kAllSolved : kStreamFailure;
     }
     Session session(options.digits, out);
     if (!out.Write(HeaderLine())) return kStreamFailure;

@@ -33,6 +33,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--digits") {
             if (i + 1 == argc) {
                 options.usageError = "--digits needs a value";
@@ -45,8 +47,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.usageError = "unknown option '" + std::string(arg) + "'";
         }
     }
-    if (options.usageError.empty() && !options.help && !options.values.empty() &&
-        options.values.size() != kValuesPerCase) {
+    if (options.usageError.empty() && !options.help && !options.version &&
+        !options.values.empty() && options.values.size() != kValuesPerCase) {
         options.usageError =
             "expected the four values LQ LX UQ UX, or none to read cases from "
             "standard input; got " +
@@ -58,6 +60,7 @@ Options ParseOptions(int argc, const char* const* argv) {
 std::string_view HelpText() {
     return R"(Usage: vantrel-solve [--digits N] LQ LX UQ UX
        vantrel-solve [--digits N] < cases
+       vantrel-solve --help | --version
 Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
 the Vantrel calculator shows: LQ percent of the distribution at or below LX
 (the lower statement) and UQ percent at or below UX (the upper statement).
@@ -69,6 +72,11 @@ lines starting with # are skipped; each line is answered as it arrives.
   LQ, UQ   whole percentages from 1 to 99
   LX, UX   x values in [0, 1], written with "." as the decimal separator
            whatever the regional settings (1e-1 and .5 are accepted)
+
+Options:
+  --digits N   print mean, total, a and b with N significant digits (1 to 21)
+  -h, --help   print this help and exit
+  --version    print the version and exit
 
 Output: a header line, then one tab-separated row per case with the columns
   LQ LX UQ UX  the inputs as given

@@ -9,6 +9,7 @@ namespace solvetool {
 
 struct Options {
     bool help = false;
+    bool version = false;             // print the version line and stop
     int digits = 8;                   // significant digits of m, n, a and b
     std::vector<std::string> values;  // LQ LX UQ UX, or none for a batch
     std::string usageError;           // set when the command line is wrong
