@@ -59,8 +59,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 
 std::string_view HelpText() {
     return R"(Usage: vantrel-solve [--digits N] LQ LX UQ UX
-       vantrel-solve [--digits N] < cases
-       vantrel-solve --help | --version
+  or:  vantrel-solve [--digits N] < cases
+  or:  vantrel-solve --help | --version
 Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
 the Vantrel calculator shows: LQ percent of the distribution at or below LX
 (the lower statement) and UQ percent at or below UX (the upper statement).
@@ -84,13 +84,16 @@ Output: a header line, then one tab-separated row per case with the columns
   total        n = a + b (the calculator's "Beta")
   a, b         n * m and n * (1 - m)
   brack1..3    the iteration peaks of the three bisections
-  status       fit              both statements met
-               no-bracket       the doubled total reached the ceiling, the
-                                bisection on the total was skipped; m and n do
-                                not meet both statements
-               iteration-limit  the bisection on the total stopped at its limit
-               error            a field did not read or the solve failed
+  status       fit, no-bracket, iteration-limit or error (below)
   note         what the status means for these inputs, or the error message
+
+Status:
+  fit              both statements met
+  no-bracket       the doubled total reached the ceiling, the bisection on
+                   the total was skipped; m and n do not meet both statements
+  iteration-limit  the bisection on the total stopped at its limit
+  error            a field did not read or the solve failed
+
 Numbers use the calculator's display format (8 significant digits) with "."
 as the separator; --digits N prints mean, total, a and b with N significant
 digits (1 to 21; 21 digits give the exact extended value). Tabs and control
