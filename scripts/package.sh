@@ -3,7 +3,7 @@
 # Builds the Debian package: a Release build with the `package` preset (no
 # tests, no benchmarks) in build/package, then CPack's DEB generator.
 # The package is build/package/vantrel_<version>_<architecture>.deb; its
-# path is the last line printed.
+# full path is the last line printed.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -19,4 +19,4 @@ cmake --build --preset package
 # usual 0644 and 0755, not the caller's umask.
 umask 022
 (cd build/package && rm -f vantrel_*.deb && cpack -G DEB)
-ls build/package/vantrel_*.deb
+ls "$(pwd)"/build/package/vantrel_*.deb

@@ -33,6 +33,11 @@ if ! "$source_dir/scripts/package.sh" >"$log" 2>&1; then
     exit 1
 fi
 deb=$(tail -n 1 "$log")
+if [ ! -f "$deb" ]; then
+    tail -n 20 "$log"
+    echo "FAIL: scripts/package.sh did not end with the package's path"
+    exit 1
+fi
 echo "built $deb in $(( $(date +%s) - start )) s"
 
 arch=$(dpkg --print-architecture)
