@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "calculator/FitSummary.h"
+#include "fit/FitText.h"
 #include "platform/NumberText.h"
 #include "solver/ParamUnit.h"
 
@@ -20,6 +20,13 @@ using platform::Bounds;
 
 Font SansSerif(int height, bool bold = false, Color color = Color::WindowText) {
     return Font{"MS Sans Serif", height, color, bold};
+}
+
+// The x value as typed, for the notes: the reader skips the same spaces.
+std::string TrimmedSpaces(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 template <class T>
@@ -129,10 +136,21 @@ void TVantrel::Button1Click(platform::Control* /*sender*/) {
     Panel3->SetCaption(platform::IntToText(ParamForm->Brack1Peak));
     Panel4->SetCaption(platform::IntToText(ParamForm->Brack2Peak));
     Panel5->SetCaption(platform::IntToText(ParamForm->Brack3Peak));
-    // The two result panels explain the fit when the pointer rests on them.
-    const std::string summary = FitSummaryText(SummarizeFit(*ParamForm));
-    Panel1->SetHint(summary);
-    Panel2->SetHint(summary);
+    latestFit_ = fit::ReadFit(*ParamForm, {{0, 0, TrimmedSpaces(Edit1->Caption())},
+                                           {0, 0, TrimmedSpaces(Edit2->Caption())}});
+    ShowVerdict(*latestFit_);
+    if (OnFitChanged) OnFitChanged(*latestFit_);
+}
+
+void TVantrel::ShowVerdict(const fit::FitResult& result) {
+    // The two result panels explain the fit when the pointer rests on them,
+    // and stand out when it is not a fit.
+    const std::string summary = fit::SummaryText(result, platform::DecimalSeparator());
+    const Color background = result.outcome == fit::Outcome::Fit ? Color::BtnFace : Color::Warning;
+    for (Control* panel : {Panel1, Panel2}) {
+        panel->SetHint(summary);
+        panel->SetColor(background);
+    }
 }
 
 void TVantrel::BitBtn1Click(platform::Control* /*sender*/) {

@@ -3,6 +3,10 @@
 // distribution's mean fraction and total out, with the iteration peaks of the
 // three searches. Controls keep the names the window was designed with.
 
+#include <functional>
+#include <optional>
+
+#include "fit/FitResult.h"
 #include "platform/Form.h"
 
 class TVantrel : public platform::Form {
@@ -20,6 +24,12 @@ class TVantrel : public platform::Form {
 
     // The decimal separator is read again from the regional settings.
     void SettingsChanged() override;
+
+    // What the latest successful calculation means; empty before the first.
+    const std::optional<fit::FitResult>& LatestFit() const { return latestFit_; }
+
+    // Called after each successful calculation, with its result.
+    std::function<void(const fit::FitResult&)> OnFitChanged;
 
     platform::Control* Button1;
     platform::BitBtnControl* BitBtn1;
@@ -50,6 +60,13 @@ class TVantrel : public platform::Form {
     // caption bar of 19 at 96 pixels per inch.
     static constexpr int kClientWidth = 430;
     static constexpr int kClientHeight = 333;
+
+  private:
+    // The result panels' hint, and their warning colour when the fit does
+    // not meet both statements.
+    void ShowVerdict(const fit::FitResult& result);
+
+    std::optional<fit::FitResult> latestFit_;
 };
 
 extern TVantrel* Vantrel;

@@ -22,6 +22,12 @@ void Control::SetHint(std::string_view hint) {
     if (observer_ != nullptr) observer_->HintChanged(*this);
 }
 
+void Control::SetColor(Color newColor) {
+    if (color == newColor) return;
+    color = newColor;
+    if (observer_ != nullptr) observer_->ColorChanged(*this);
+}
+
 const Font& Control::EffectiveFont() const {
     const Control* c = this;
     while (c->parentFont && c->parent_ != nullptr) c = c->parent_;

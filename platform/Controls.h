@@ -21,6 +21,9 @@ enum class Color : std::uint32_t {
     Maroon = 0x800000,
     Red = 0xFF0000,
     White = 0xFFFFFF,
+    // A light amber behind a result that needs a second look; the maroon
+    // text stays readable on it, for colour-blind readers too.
+    Warning = 0xFFE08A,
 };
 
 struct Font {
@@ -53,6 +56,7 @@ class ControlObserver {
     virtual ~ControlObserver() = default;
     virtual void CaptionChanged(Control& control) = 0;
     virtual void HintChanged(Control& control) { (void)control; }
+    virtual void ColorChanged(Control& control) { (void)control; }
 };
 
 // The event a button raises when it is clicked; sender is the button.
@@ -76,6 +80,9 @@ class Control {
     // The text shown when the pointer rests on the control; empty: none.
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string_view hint);
+
+    // Changes the background colour and tells the observer.
+    void SetColor(Color newColor);
 
     // The font in effect: the parent's when parentFont is set.
     const Font& EffectiveFont() const;

@@ -14,6 +14,19 @@ void ClearFlags() {
     asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
+KeptFloatStatus::KeptFloatStatus() {
+    // fnstenv masks every exception as a side effect; fldenv below puts the
+    // saved control word back with the rest.
+    asm volatile("fnstenv %0" : "=m"(x87Environment_));
+    asm volatile("fldenv %0" : : "m"(x87Environment_));
+    asm volatile("stmxcsr %0" : "=m"(mxcsr_));
+}
+
+KeptFloatStatus::~KeptFloatStatus() {
+    asm volatile("fldenv %0" : : "m"(x87Environment_));
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr_));
+}
+
 void RaiseFor(std::uint16_t flags) {
     asm volatile("fnclex");
     if ((flags & kInvalid) != 0) throw InvalidOpError();

@@ -58,6 +58,24 @@ inline void CheckFlags() {
     }
 }
 
+// Keeps the floating-point status (x87 environment and SSE control/status)
+// across work that is not part of a calculation, such as library code that
+// describes a finished result: whatever flags that work raises are gone
+// afterwards, and flags raised before it are still there. The save and the
+// restore are calls, so no extended value is held on the x87 stack across
+// them.
+class KeptFloatStatus {
+  public:
+    KeptFloatStatus();
+    ~KeptFloatStatus();
+    KeptFloatStatus(const KeptFloatStatus&) = delete;
+    KeptFloatStatus& operator=(const KeptFloatStatus&) = delete;
+
+  private:
+    unsigned char x87Environment_[28];
+    std::uint32_t mxcsr_;
+};
+
 // Extended-precision elementary functions of the runtime. Their results are
 // not checked here; wrap them in Checked() where the caller needs it.
 long double Ln(long double x);

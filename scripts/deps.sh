@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra-package ...]
 set -eu
 
-packages="g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-dejavu-core $*"
+packages="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev qt6-base-dev libgl-dev fonts-dejavu-core $*"
 
 # Manual pages, the desktop-file and metainfo checks, the Debian package.
 packages="$packages help2man groff-base desktop-file-utils appstream dpkg-dev file"

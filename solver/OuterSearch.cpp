@@ -64,4 +64,5 @@ void TParamForm::Solve() {
 
     AlphaOut = m;
     BetaOut = n;
+    LowerQuantileOut = xq;
 }

@@ -78,4 +78,5 @@ void TParamForm::FormCreate(platform::Form* /*sender*/) {
     LowerQ = 0;
     AlphaOut = 0;
     BetaOut = 0;
+    LowerQuantileOut = 0;
 }

@@ -69,6 +69,11 @@ class TParamForm : public platform::Form {
     int UpperQ = 0;
     long double AlphaOut = 0;  // mean fraction m
     long double BetaOut = 0;   // total n
+    // The lower quantile of the last total evaluated (for a skipped
+    // bisection, of half the total in BetaOut): what the bisection compared
+    // with LowerX, kept so that a result can be described without searching
+    // again.
+    long double LowerQuantileOut = 0;
     int Brack1Peak = 0;
     int Brack2Peak = 0;
     int Brack3Peak = 0;  // 0 unless the latest bisection met its tolerance

@@ -5,7 +5,6 @@
 
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
-#include "solvetool/SolveToolOutcome.h"
 
 namespace solvetool {
 namespace {
@@ -43,13 +42,13 @@ std::optional<std::string> ReadX(std::string_view name, const std::string& text,
 }
 
 // The inputs, or every problem found in them joined into one note.
-std::variant<CaseInputs, std::string> ReadInputs(const CaseFields& fields) {
-    CaseInputs inputs;
+std::variant<fit::Statements, std::string> ReadInputs(const CaseFields& fields) {
+    fit::Statements inputs;
     const std::optional<std::string> problems[] = {
-        ReadPercent(kFieldNames[0], fields[0], inputs.lowerQ),
-        ReadX(kFieldNames[1], fields[1], inputs.lowerX),
-        ReadPercent(kFieldNames[2], fields[2], inputs.upperQ),
-        ReadX(kFieldNames[3], fields[3], inputs.upperX),
+        ReadPercent(kFieldNames[0], fields[0], inputs.lower.percent),
+        ReadX(kFieldNames[1], fields[1], inputs.lower.x),
+        ReadPercent(kFieldNames[2], fields[2], inputs.upper.percent),
+        ReadX(kFieldNames[3], fields[3], inputs.upper.x),
     };
     std::string note;
     for (const auto& problem : problems) {
@@ -58,41 +57,21 @@ std::variant<CaseInputs, std::string> ReadInputs(const CaseFields& fields) {
         note += *problem;
     }
     if (!note.empty()) return note;
-    inputs.lowerXText = Trimmed(fields[1]);
-    inputs.upperXText = Trimmed(fields[3]);
+    inputs.lower.xText = Trimmed(fields[1]);
+    inputs.upper.xText = Trimmed(fields[3]);
     return inputs;
 }
 
 }  // namespace
 
-std::string_view StatusName(Status status) {
-    switch (status) {
-        case Status::Fit:
-            return "fit";
-        case Status::NoBracket:
-            return "no-bracket";
-        case Status::IterationLimit:
-            return "iteration-limit";
-        case Status::Error:
-            break;
-    }
-    return "error";
-}
-
 CaseRow ErrorRow(const CaseFields& fields, std::string note) {
-    CaseRow row;
-    row.fields = fields;
-    row.status = Status::Error;
-    row.note = std::move(note);
-    return row;
+    return CaseRow{fields, fit::ErrorResult({}, std::move(note))};
 }
 
 CaseRow SolveCase(const CaseFields& fields) {
     auto inputs = ReadInputs(fields);
     if (auto* problems = std::get_if<std::string>(&inputs)) return ErrorRow(fields, *problems);
-    CaseRow row = SolveInputs(std::get<CaseInputs>(inputs));
-    row.fields = fields;
-    return row;
+    return CaseRow{fields, fit::SolveStatements(std::move(std::get<fit::Statements>(inputs)))};
 }
 
 }  // namespace solvetool

@@ -6,30 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "fit/FitResult.h"
+
 namespace solvetool {
-
-enum class Status {
-    Fit,             // the bisection on the total met its tolerance
-    NoBracket,       // bisection skipped: the doubled total reached the ceiling
-    IterationLimit,  // bisection stopped at its iteration limit
-    Error,           // a field did not read, or the solve raised an error
-};
-
-std::string_view StatusName(Status status);
 
 // The four texts in the order given: LQ LX UQ UX.
 using CaseFields = std::array<std::string, 4>;
 inline constexpr std::array<std::string_view, 4> kFieldNames = {"LQ", "LX", "UQ", "UX"};
 
+// A case as given and what its solve means; the result's outcome is Error
+// when a field did not read or the solve failed.
 struct CaseRow {
     CaseFields fields;
-    Status status = Status::Error;
-    long double mean = 0;   // m
-    long double total = 0;  // n
-    int brack1 = 0;
-    int brack2 = 0;
-    int brack3 = 0;
-    std::string note;
+    fit::FitResult result;
 };
 
 CaseRow ErrorRow(const CaseFields& fields, std::string note);

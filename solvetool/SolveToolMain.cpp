@@ -68,10 +68,10 @@ class Session {
 
     bool Emit(CaseRow row) {
         if (const int lines = console_.TakeLineCount(); lines > 0) {
-            row.note += "; the special functions wrote " + std::to_string(lines) +
-                        " diagnostic line(s) to standard error";
+            row.result.note += "; the special functions wrote " + std::to_string(lines) +
+                               " diagnostic line(s) to standard error";
         }
-        if (row.status == Status::Error) anyError_ = true;
+        if (row.result.outcome == fit::Outcome::Error) anyError_ = true;
         return out_.Write(RowLine(row, digits_));
     }
 

@@ -38,23 +38,22 @@ std::string RowLine(const CaseRow& row, int digits) {
         line += EscapeField(field);
         line += '\t';
     }
-    if (row.status == Status::Error) {
+    const fit::FitResult& r = row.result;
+    if (!fit::HasSolution(r.outcome)) {
         line += "\t\t\t\t\t\t\t";
     } else {
-        const long double a = row.total * row.mean;
-        const long double b = row.total * (1 - row.mean);
-        for (const long double v : {row.mean, row.total, a, b}) {
+        for (const long double v : {r.m, r.n, r.a, r.b}) {
             line += platform::FormatGeneral(v, digits, '.');
             line += '\t';
         }
-        for (const int peak : {row.brack1, row.brack2, row.brack3}) {
+        for (const int peak : {r.brack1, r.brack2, r.brack3}) {
             line += platform::IntToText(peak);
             line += '\t';
         }
     }
-    line += StatusName(row.status);
+    line += fit::OutcomeName(r.outcome);
     line += '\t';
-    line += EscapeField(row.note);
+    line += EscapeField(r.note);
     line += '\n';
     return line;
 }

@@ -142,6 +142,13 @@ void FormWindow::HintChanged(platform::Control& control) {
     if (widget != nullptr) widget->setToolTip(QString::fromStdString(control.Hint()));
 }
 
+void FormWindow::ColorChanged(platform::Control& control) {
+    if (QWidget* widget = WidgetOf(control)) {
+        ApplyAppearance(*widget, control);
+        widget->update();
+    }
+}
+
 void FormWindow::CloseRequested(platform::Form& /*form*/) {
     close();
 }

@@ -51,6 +51,7 @@ class FormWindow : public QWidget,
 
     void CaptionChanged(platform::Control& control) override;
     void HintChanged(platform::Control& control) override;
+    void ColorChanged(platform::Control& control) override;
     void CloseRequested(platform::Form& form) override;
     void FormDestroyed(platform::Form& form) override;
 

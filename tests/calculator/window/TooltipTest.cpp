@@ -1,10 +1,12 @@
 // The hint on the two result panels: none before the first calculation; after
 // one, the shape parameters and the fitted distribution's quantiles beside
-// the x values asked for, and a warning when the fit does not meet both
-// statements. Working it out leaves the solver as the solve left it.
+// the x values asked for, and the verdict, with the two panels in a warning
+// colour when it is not a fit. Working it out leaves the solver as the solve
+// left it.
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolTip>
@@ -16,7 +18,18 @@
 
 namespace {
 
-const QString kWarning = QStringLiteral("does not meet both statements");
+// The panel's background as drawn.
+QColor Background(const QLabel* panel) {
+    return panel->palette().color(QPalette::Window);
+}
+
+// Every line of a hint within the readable width.
+bool LinesFit(const QString& hint) {
+    for (const QString& line : hint.split('\n')) {
+        if (line.size() > 60) return false;
+    }
+    return true;
+}
 
 // The number after "label" on its own line of the hint.
 double NumberAfter(const QString& hint, const QString& label) {
@@ -83,11 +96,13 @@ class TooltipTest : public QObject {
         QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) =")),
                       0.061447475, 2e-9),
                  qPrintable(hint));
-        QVERIFY2(Near(NumberAfter(hint, "5% quantile:"), 0.14997272, 2e-7), qPrintable(hint));
-        QVERIFY2(Near(NumberAfter(hint, "15% quantile:"), 0.75, 2e-7), qPrintable(hint));
+        QVERIFY2(Near(NumberAfter(hint, "5 % quantile:"), 0.14997272, 2e-7), qPrintable(hint));
+        QVERIFY2(Near(NumberAfter(hint, "15 % quantile:"), 0.75, 2e-7), qPrintable(hint));
         QVERIFY(hint.contains(QStringLiteral("(asked 0.15)")));
         QVERIFY(hint.contains(QStringLiteral("(asked 0.75)")));
-        QVERIFY(!hint.contains(kWarning));
+        QVERIFY2(hint.contains(QStringLiteral("\nfit: both statements met")), qPrintable(hint));
+        QVERIFY2(hint.startsWith(QString::fromUtf8("a = n\u00B7m =")), qPrintable(hint));
+        QVERIFY2(LinesFit(hint), qPrintable(hint));
     }
 
     void hintWarnsWhenTheResultMissesAStatement_data() {
@@ -100,15 +115,22 @@ class TooltipTest : public QObject {
                                            << "0.5"
                                            << "95"
                                            << "0.5001"
-                                           << "reached the ceiling of its search";
+                                           << "no-bracket: the lower statement";
         QTest::newRow("bisection at its limit") << "1"
                                                 << "0.001"
                                                 << "1"
                                                 << "0.01"
-                                                << "stopped at its iteration limit";
+                                                << "iteration-limit: the bisection";
+        QTest::newRow("tolerance met, statement missed") << "5"
+                                                         << "0.0001"
+                                                         << "95"
+                                                         << "0.001"
+                                                         << "approximate: the solver met";
     }
 
-    // a and b agree with the mean fraction and total on the panels.
+    // a and b agree with the mean fraction and total on the panels; both
+    // panels turn to the warning colour, and the next fit brings the normal
+    // look back.
     void hintWarnsWhenTheResultMissesAStatement() {
         QFETCH(QString, lowerQ);
         QFETCH(QString, lowerX);
@@ -116,11 +138,12 @@ class TooltipTest : public QObject {
         QFETCH(QString, upperX);
         QFETCH(QString, reason);
         CalculatorSession session;
+        const QColor normal = Background(session.Label("Panel1"));
         session.Calculate(lowerQ, lowerX, upperQ, upperX);
         QCOMPARE(session.ErrorTexts(), QStringList());
-        QCOMPARE(session.Label("Panel5")->text(), QStringLiteral("0"));
         const QString hint = session.Label("Panel2")->toolTip();
-        QVERIFY2(hint.contains(reason) && hint.contains(kWarning), qPrintable(hint));
+        QVERIFY2(hint.contains(reason), qPrintable(hint));
+        QVERIFY2(LinesFit(hint), qPrintable(hint));
         const double mean = session.Label("Panel1")->text().toDouble();
         const double total = session.Label("Panel2")->text().toDouble();
         const double a = NumberAfter(hint, QString::fromUtf8("a = n\u00B7m ="));
@@ -129,6 +152,16 @@ class TooltipTest : public QObject {
         QVERIFY2(Near(a / (a + b), mean, 1e-7), qPrintable(hint));
         QVERIFY(hint.contains(QStringLiteral("(asked %1)").arg(lowerX)));
         QVERIFY(hint.contains(QStringLiteral("(asked %1)").arg(upperX)));
+        for (const char* name : {"Panel1", "Panel2"}) {
+            QVERIFY(Background(session.Label(name)) != normal);
+        }
+        QCOMPARE(Background(session.Label("Panel3")), normal);
+
+        session.Calculate("5", "0.15", "15", "0.75");
+        for (const char* name : {"Panel1", "Panel2"}) {
+            QCOMPARE(Background(session.Label(name)), normal);
+        }
+        QVERIFY(session.Label("Panel1")->toolTip().contains(QStringLiteral("\nfit: ")));
     }
 
     void hintStaysAfterAFailedCalculation() {
@@ -150,6 +183,40 @@ class TooltipTest : public QObject {
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), panel->toolTip());
         QToolTip::hideText();
+    }
+
+    void hintAgreesWithTheTool_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("fit") << QStringList{"5", "0.15", "15", "0.75"};
+        QTest::newRow("approximate") << QStringList{"5", "0.0001", "95", "0.001"};
+        QTest::newRow("no-bracket") << QStringList{"5", "0.492", "95", "0.5001"};
+        QTest::newRow("reverse order") << QStringList{"50", "0.9", "95", "0.5"};
+        QTest::newRow("iteration-limit") << QStringList{"1", "0.001", "1", "0.01"};
+    }
+
+    // The window and vantrel-solve describe the same solve in the same
+    // words: outcome, note (with the fitted percentages), a and b.
+    void hintAgreesWithTheTool() {
+        QFETCH(QStringList, statements);
+        QProcess tool;
+        tool.start(QStringLiteral(VANTREL_SOLVE_PATH), statements);
+        QVERIFY(tool.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join('\n')));
+        const QStringList row = lines[1].split('\t');
+        QCOMPARE(row.size(), 13);
+
+        CalculatorSession session;
+        session.Calculate(statements[0], statements[1], statements[2], statements[3]);
+        QCOMPARE(session.ErrorTexts(), QStringList());
+        QString hint = session.Label("Panel1")->toolTip();
+        QCOMPARE(NumberAfter(hint, QString::fromUtf8("a = n\u00B7m =")), row[6].toDouble());
+        QCOMPARE(NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) =")),
+                 row[7].toDouble());
+        const QString verdict = row[11] + QStringLiteral(": ") + row[12];
+        const qsizetype at = hint.indexOf(row[11] + QStringLiteral(": "));
+        QVERIFY2(at > 0 && hint[at - 1] == '\n', qPrintable(hint));
+        QCOMPARE(hint.mid(at).replace('\n', ' '), verdict);
     }
 
     // The window's calculation leaves the same solver and evaluator state as

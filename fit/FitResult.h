@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What one solve means to the person who asked: the two statements, the
+// solver's m and n with the shape parameters a = n·m and b = n·(1 − m), the
+// iteration peaks, an outcome with a note in plain words, and the fitted
+// distribution's own numbers. Every front end shows this one result, so the
+// window, the command-line tool and the exports never disagree about a fit.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TParamForm;
+
+namespace fit {
+
+// "percent % of the distribution lies at or below x".
+struct Statement {
+    int percent = 0;
+    long double x = 0;
+    // The x value as the user wrote it, for notes; empty to write x in the
+    // display format.
+    std::string xText;
+};
+
+struct Statements {
+    Statement lower;
+    Statement upper;
+};
+
+enum class Outcome {
+    Fit,             // the bisection on the total met its tolerance; both statements met
+    Approximate,     // the solver met its tolerance, but a statement is not met
+    NoBracket,       // the doubled total reached the ceiling; the bisection was skipped
+    IterationLimit,  // the bisection on the total stopped at its iteration limit
+    Error,           // an input did not read, or the solve raised an error
+};
+
+// "fit", "approximate", "no-bracket", "iteration-limit", "error".
+std::string_view OutcomeName(Outcome outcome);
+
+// True for the outcomes that come with m, n, a, b and the peaks.
+inline bool HasSolution(Outcome outcome) {
+    return outcome != Outcome::Error;
+}
+
+// Beta(a, b)'s own numbers, evaluated by Boost.Math at the shape parameters
+// (not by the solver's bisections).
+struct FittedNumbers {
+    double lowerPercent = 0;   // 100 · F(lower x)
+    double upperPercent = 0;   // 100 · F(upper x)
+    double lowerQuantile = 0;  // the x where F reaches lower percent / 100
+    double upperQuantile = 0;
+    double mean = 0;
+    double sd = 0;
+    std::optional<double> mode;  // only where the density has a single interior peak
+    double median = 0;
+    double quantile05 = 0;
+    double quantile95 = 0;
+};
+
+struct FitResult {
+    Statements statements;
+    Outcome outcome = Outcome::Error;
+    std::string note;
+    // Set unless the outcome is Error.
+    long double m = 0;
+    long double n = 0;
+    long double a = 0;
+    long double b = 0;
+    int brack1 = 0;
+    int brack2 = 0;
+    int brack3 = 0;
+    // Empty for an error, and where Beta(a, b) could not be evaluated.
+    std::optional<FittedNumbers> fitted;
+};
+
+// A statement is met when the fitted distribution's percentage at its x
+// rounds to the percentage asked for.
+bool StatementMet(double fittedPercent, int askedPercent);
+
+// Describes the solve the solver has just finished for `statements` (its
+// inputs as stored in the solver). Reads the solver only: its fields,
+// counters, captions, the evaluator, the console and the floating-point
+// status are left exactly as they were.
+FitResult ReadFit(const TParamForm& solver, Statements statements);
+
+// Solves the two statements with ParamForm, as the calculator does, and
+// describes the result. An error raised by the solve becomes an Error result
+// whose note gives the runtime's message; nothing is thrown. BetaForm and
+// ParamForm must exist.
+FitResult SolveStatements(Statements statements);
+
+// An Error result for inputs that never reached the solver.
+FitResult ErrorResult(Statements statements, std::string note);
+
+// A percentage of the fitted distribution as the notes write it: one decimal
+// from 1 to 99, two significant digits nearer the ends ("0.57", "99.93").
+std::string PercentText(double percent);
+
+// The statement's x as the notes write it.
+std::string XText(const Statement& statement);
+
+}  // namespace fit

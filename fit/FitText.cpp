@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fit/FitText.h"
+
+#include "platform/NumberText.h"
+
+namespace fit {
+namespace {
+
+// Characters, counting a UTF-8 sequence once.
+std::size_t Length(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+void WrapParagraph(std::string_view paragraph, std::size_t width, std::string& out) {
+    std::size_t lineLength = 0;
+    std::size_t pos = 0;
+    while (pos < paragraph.size()) {
+        const std::size_t space = paragraph.find(' ', pos);
+        const std::size_t end = space == std::string_view::npos ? paragraph.size() : space;
+        const std::string_view word = paragraph.substr(pos, end - pos);
+        const std::size_t wordLength = Length(word);
+        if (lineLength > 0 && lineLength + 1 + wordLength > width) {
+            out += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            out += ' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += wordLength;
+        pos = end + 1;
+    }
+}
+
+std::string QuantileLine(const Statement& s, double quantile, char separator) {
+    return platform::IntToText(s.percent) +
+           " % quantile: " + platform::FormatGeneral(quantile, 8, separator) + " (asked " +
+           XText(s) + ")";
+}
+
+}  // namespace
+
+std::string Wrap(std::string_view text, std::size_t width) {
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t newline = text.find('\n', pos);
+        WrapParagraph(text.substr(pos, newline == std::string_view::npos ? std::string_view::npos
+                                                                         : newline - pos),
+                      width, out);
+        if (newline == std::string_view::npos) return out;
+        out += '\n';
+        pos = newline + 1;
+    }
+}
+
+std::string VerdictText(const FitResult& result) {
+    return Wrap(std::string(OutcomeName(result.outcome)) + ": " + result.note, kReadableWidth);
+}
+
+std::string SummaryText(const FitResult& result, char separator) {
+    std::string text;
+    if (HasSolution(result.outcome)) {
+        text += "a = n\u00B7m = " + platform::FormatGeneral(result.a, 8, separator) + "\n";
+        text +=
+            "b = n\u00B7(1 \u2212 m) = " + platform::FormatGeneral(result.b, 8, separator) + "\n";
+    }
+    if (result.fitted) {
+        text +=
+            QuantileLine(result.statements.lower, result.fitted->lowerQuantile, separator) + "\n";
+        text +=
+            QuantileLine(result.statements.upper, result.fitted->upperQuantile, separator) + "\n";
+    }
+    return Wrap(text, kReadableWidth) + VerdictText(result);
+}
+
+}  // namespace fit
