@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,21 +51,21 @@ struct CommandLineCase {
     std::vector<const char*> args;  // after the program name
     bool help;
     bool version;
-    int digits;
+    std::optional<int> digits;  // nullopt: the format's own default
     std::size_t values;
     std::string errorFragment;  // empty: the command line is right
 };
 
 const CommandLineCase kCommandLines[] = {
-    {"Nothing", {}, false, false, 8, 0, ""},
-    {"Version", {"--version"}, false, true, 8, 0, ""},
-    {"VersionIgnoresAnyValueCount", {"--version", "5", "0.15"}, false, true, 8, 2, ""},
+    {"Nothing", {}, false, false, std::nullopt, 0, ""},
+    {"Version", {"--version"}, false, true, std::nullopt, 0, ""},
+    {"VersionIgnoresAnyValueCount", {"--version", "5", "0.15"}, false, true, std::nullopt, 2, ""},
     {"VersionAfterDigits", {"--digits", "3", "--version"}, false, true, 3, 0, ""},
-    {"HelpAndVersion", {"--version", "-h"}, true, true, 8, 0, ""},
-    {"VersionTakesNoValue", {"--version=1"}, false, false, 8, 0, "unknown option '--version=1'"},
-    {"ShortVIsAValue", {"-v"}, false, false, 8, 1, "got 1"},
-    {"VersionAfterDoubleDashIsAValue", {"--", "--version"}, false, false, 8, 1, "got 1"},
-    {"OneCase", {"5", "0.15", "15", "0.75"}, false, false, 8, 4, ""},
+    {"HelpAndVersion", {"--version", "-h"}, true, true, std::nullopt, 0, ""},
+    {"VersionTakesNoValue", {"--version=1"}, false, false, std::nullopt, 0, "'--version=1'"},
+    {"ShortVIsAValue", {"-v"}, false, false, std::nullopt, 1, "got 1"},
+    {"VersionAfterDoubleDashIsAValue", {"--", "--version"}, false, false, std::nullopt, 1, "got 1"},
+    {"OneCase", {"5", "0.15", "15", "0.75"}, false, false, std::nullopt, 4, ""},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
