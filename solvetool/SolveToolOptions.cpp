@@ -136,7 +136,7 @@ special functions goes to standard error; nothing waits for input.
            its quantiles, mean, sd, mode, median, 5 % and 95 % points);
            numbers are the shortest decimals that read back as the same
            double, whatever --digits says; null where a number is absent
-  r        dbeta(x, shape1 = a, shape2 = b)
+  r        prior <- function(x) dbeta(x, shape1 = a, shape2 = b)
   stan     theta ~ beta(a, b);  // theta ~ beta_proportion(m, n);
   jags     theta ~ dbeta(a, b)
   pymc     pm.Beta("theta", alpha=a, beta=b)

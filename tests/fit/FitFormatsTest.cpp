@@ -131,14 +131,15 @@ struct ExactCase {
 // a ≈ 0.478103, b ≈ 0.0614475, m ≈ 0.88611364, n ≈ 0.53955078 (the
 // calculator's results for the initial inputs).
 const ExactCase kExact[] = {
-    {"R", Format::R, 6, "dbeta(x, shape1 = 0.478103, shape2 = 0.0614475)\n"},
+    {"R", Format::R, 6, "prior <- function(x) dbeta(x, shape1 = 0.478103, shape2 = 0.0614475)\n"},
     {"Stan", Format::Stan, 6,
      "theta ~ beta(0.478103, 0.0614475);\n// theta ~ beta_proportion(0.886114, 0.539551);\n"},
     {"Jags", Format::Jags, 6, "theta ~ dbeta(0.478103, 0.0614475)\n"},
     {"PyMC", Format::PyMC, 6, "pm.Beta(\"theta\", alpha=0.478103, beta=0.0614475)\n"},
     {"SciPy", Format::SciPy, 6, "scipy.stats.beta(0.478103, 0.0614475)\n"},
     {"PreliZ", Format::PreliZ, 6, "pz.Beta(alpha=0.478103, beta=0.0614475)\n"},
-    {"RThreeDigits", Format::R, 3, "dbeta(x, shape1 = 0.478, shape2 = 0.0614)\n"},
+    {"RThreeDigits", Format::R, 3,
+     "prior <- function(x) dbeta(x, shape1 = 0.478, shape2 = 0.0614)\n"},
     {"SciPyTenDigits", Format::SciPy, 10, "scipy.stats.beta(0.4781033087, 0.06144747254)\n"},
 };
 
@@ -189,7 +190,7 @@ struct CodeShape {
 };
 
 const CodeShape kCodeShapes[] = {
-    {Format::R, "R", "#", "dbeta(x, shape1 = ", 1},
+    {Format::R, "R", "#", "prior <- function(x) dbeta(x, shape1 = ", 1},
     {Format::Stan, "Stan", "//", "theta ~ beta(", 2},
     {Format::Jags, "Jags", "#", "theta ~ dbeta(", 1},
     {Format::PyMC, "PyMC", "#", "pm.Beta(\"theta\", alpha=", 1},
@@ -469,7 +470,8 @@ std::filesystem::path WriteTemp(const std::string& name, const std::string& text
     return path;
 }
 
-// R reads the code with its own parser, runs it with an x at hand, and gives
+// R reads the code with its own parser, runs it (the r format defines the
+// prior as a function of x, called here at 0.5), and gives
 // pbeta at the two x values of the statements for the shape parameters it
 // read. JAGS model code is BUGS syntax, which R's parser reads as well, and
 // BUGS's dbeta(a, b) has R's parameterization.
@@ -481,10 +483,11 @@ if (identical(e[[1]], as.name("~"))) {
   stopifnot(identical(e[[2]], as.name("theta")), identical(e[[3]][[1]], as.name("dbeta")))
   shape1 <- e[[3]][[2]]; shape2 <- e[[3]][[3]]
 } else {
-  e <- match.call(dbeta, e)
-  x <- 0.5
-  stopifnot(is.finite(eval(e)))
-  shape1 <- e$shape1; shape2 <- e$shape2
+  stopifnot(identical(e[[1]], as.name("<-")), identical(e[[2]], as.name("prior")))
+  eval(e)
+  stopifnot(is.finite(prior(0.5)))
+  call <- match.call(dbeta, body(prior))
+  shape1 <- call$shape1; shape2 <- call$shape2
 }
 stopifnot(is.numeric(shape1), is.numeric(shape2))
 cat(sprintf("%.10f %.10f\n", 100 * pbeta(as.numeric(args[2]), shape1, shape2),

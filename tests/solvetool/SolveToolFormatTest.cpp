@@ -183,7 +183,9 @@ const FormatCase kFormats[] = {
     {"Csv", "csv", CheckCsv},
     {"Json", "json", CheckJson},
     {"R", "r",
-     [](const std::string& out, std::size_t n) { CheckCode(out, n, "#", "dbeta(x, shape1 = "); }},
+     [](const std::string& out, std::size_t n) {
+         CheckCode(out, n, "#", "prior <- function(x) dbeta(x, shape1 = ");
+     }},
     {"Stan", "stan",
      [](const std::string& out, std::size_t n) { CheckCode(out, n, "//", "theta ~ beta("); }},
     {"Jags", "jags",
@@ -287,7 +289,9 @@ struct DigitsCase {
 // a = 0.478103308705613..., b = 0.0614474725443869..., m = 0.886113643...,
 // n = 0.53955078125 exactly.
 const DigitsCase kDigitsCases[] = {
-    {"RThree", {"--format", "r", "--digits", "3"}, "dbeta(x, shape1 = 0.478, shape2 = 0.0614)\n"},
+    {"RThree",
+     {"--format", "r", "--digits", "3"},
+     "prior <- function(x) dbeta(x, shape1 = 0.478, shape2 = 0.0614)\n"},
     {"SciPyTen",
      {"--digits=10", "--format=scipy"},
      "scipy.stats.beta(0.4781033087, 0.06144747254)\n"},
