@@ -2,17 +2,42 @@
 // main window, created first), the evaluator and the solver (hidden), then
 // the message loop until the main window closes.
 
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
 #include "calculator/MainUnit.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "platform/StandardStreams.h"
+#include "platform/Version.h"
 #include "platform/qt/Application.h"
 #include "solver/ParamUnit.h"
+
+namespace {
+
+// --version is answered before the Qt application exists, so it works on a
+// machine without a display (package checks, scripts over ssh).
+bool AsksForVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Before Qt or anything else opens a file that could take the number of
     // a closed standard stream.
     platform::TakeClosedStandardStreams();
+    if (AsksForVersion(argc, argv)) {
+        // An output that was not open at start holds /dev/null: no line
+        // goes out, as before.
+        if (platform::ClosedAtStart(STDOUT_FILENO)) return 1;
+        return std::printf("%s\n", platform::kVersionLine) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+    }
     platform::qt::Application application(argc, argv);
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);

@@ -8,10 +8,16 @@ set -eu
 
 # One package a line, so additions merge without conflicts.
 packages="
+appstream
 cmake
+desktop-file-utils
+dpkg-dev
+file
 fonts-dejavu-core
 fonts-liberation2
 g++
+groff-base
+help2man
 libbenchmark-dev
 libboost-dev
 libgl-dev
@@ -27,6 +33,8 @@ qt6-svg-dev
 #   fallback and the face of the single-font layout test.
 # libqt6svg6: Qt's SVG icon engine and image plugin, for the window icon.
 # locales: the locale sources the comma-separator tests compile.
+# help2man, groff-base, desktop-file-utils, appstream, dpkg-dev, file: the
+#   manual pages, the desktop-file and metainfo checks, the Debian package.
 
 if [ "${1:-}" = "--list" ]; then
     for p in $packages; do echo "$p"; done
