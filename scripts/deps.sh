@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra-package ...]
 set -eu
 
-packages="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev qt6-base-dev libgl-dev fonts-dejavu-core $*"
+packages="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core $*"
 
 missing=""
 for p in $packages; do
