@@ -176,7 +176,7 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     numbers_->setLineWrapMode(QPlainTextEdit::NoWrap);
     numbers_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Wide enough for the asked-and-fitted table without scrolling.
-    numbers_->setMinimumWidth(QFontMetrics(numbers_->font()).horizontalAdvance(QString(48, 'x')));
+    numbers_->setMinimumWidth(QFontMetrics(numbers_->font()).horizontalAdvance(QString(40, 'x')));
     splitter->addWidget(plot_);
     splitter->addWidget(numbers_);
     splitter->setStretchFactor(0, 3);

@@ -92,11 +92,19 @@ std::vector<Point> Adaptive(const F& f, Interval range, std::vector<double> extr
     return points;
 }
 
+// k steps as the double nearest the decimal: a whole number over a power of
+// ten, so 0.3 is the double nearest 0.3, not 3 · 0.1.
+double Multiple(long long k, double step) {
+    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    const double scale = std::pow(10.0, decimals);
+    return static_cast<double>(k) * std::round(step * scale) / scale;
+}
+
 // The round value at or above top, on the ticks of [0, top].
 double RoundedTop(double top) {
     if (!(top > 0) || !std::isfinite(top)) return 1;
     const double step = TickStep({0, top}, 6);
-    return std::ceil(top / step - 1e-9) * step;
+    return Multiple(static_cast<long long>(std::ceil(top / step - 1e-9)), step);
 }
 
 }  // namespace
@@ -131,8 +139,8 @@ XRange ChooseXRange(double a, double b, std::span<const double> statementXs) {
     lo = std::max(0.0, lo - pad);
     hi = std::min(1.0, hi + pad);
     const double step = TickStep({lo, hi}, 6);
-    lo = std::max(0.0, std::floor(lo / step + 1e-9) * step);
-    hi = std::min(1.0, std::ceil(hi / step - 1e-9) * step);
+    lo = std::max(0.0, Multiple(static_cast<long long>(std::floor(lo / step + 1e-9)), step));
+    hi = std::min(1.0, Multiple(static_cast<long long>(std::ceil(hi / step - 1e-9)), step));
     if (hi - lo > kFullAboveWidth || !(hi > lo)) return full;
     return {{lo, hi}, lo > 0 || hi < 1};
 }
@@ -198,15 +206,10 @@ double TickStep(Interval range, int maxTicks) {
 
 std::vector<double> Ticks(Interval range, int maxTicks) {
     const double step = TickStep(range, maxTicks);
-    // k · step written as a whole number over a power of ten, so 0.3 is the
-    // double nearest 0.3, not 3 · 0.1.
-    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
-    const double scale = std::pow(10.0, decimals);
-    const double units = std::round(step * scale);
     std::vector<double> ticks;
     const long long first = static_cast<long long>(std::ceil(range.lo / step - 1e-9));
     const long long last = static_cast<long long>(std::floor(range.hi / step + 1e-9));
-    for (long long k = first; k <= last; ++k) ticks.push_back(static_cast<double>(k) * units / scale);
+    for (long long k = first; k <= last; ++k) ticks.push_back(Multiple(k, step));
     return ticks;
 }
 
