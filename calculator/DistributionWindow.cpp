@@ -43,10 +43,10 @@ QString WarningStyle(const QPalette& palette) {
     const QColor base = palette.color(QPalette::Window);
     const QColor edge(0xE6, 0x9F, 0x00);
     const double t = base.lightness() < 128 ? 0.35 : 0.22;
-    const QColor ground = QColor::fromRgbF(
-        static_cast<float>(base.redF() * (1 - t) + edge.redF() * t),
-        static_cast<float>(base.greenF() * (1 - t) + edge.greenF() * t),
-        static_cast<float>(base.blueF() * (1 - t) + edge.blueF() * t));
+    const QColor ground =
+        QColor::fromRgbF(static_cast<float>(base.redF() * (1 - t) + edge.redF() * t),
+                         static_cast<float>(base.greenF() * (1 - t) + edge.greenF() * t),
+                         static_cast<float>(base.blueF() * (1 - t) + edge.blueF() * t));
     return QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 3px;")
         .arg(ground.name(), edge.name());
 }
@@ -121,10 +121,10 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     commands->addWidget(densityButton_);
     commands->addWidget(cumulativeButton_);
     commands->addStretch();
-    copyAsButton_ = new QPushButton(QStringLiteral("Copy &as"), this);
+    copyAsButton_ = new QPushButton(QStringLiteral("Copy &as \u25BE"), this);
     copyAsButton_->setObjectName(QStringLiteral("copyAsButton"));
-    auto* copyAsHolder = new QMenu(copyAsButton_);
-    copyAsButton_->setMenu(copyAsHolder);
+    copyAsMenu_ = new QMenu(this);
+    copyAsMenu_->setObjectName(QStringLiteral("copyAsMenu"));
     auto* copyImage = new QPushButton(QStringLiteral("&Copy image"), this);
     copyImage->setObjectName(QStringLiteral("copyImageButton"));
     auto* saveImage = new QPushButton(QStringLiteral("&Save image\u2026"), this);
@@ -189,10 +189,12 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     connect(cumulativeButton_, &QAbstractButton::toggled, this, [this](bool on) {
         if (on) plot_->SetView(plot::View::Cumulative);
     });
-    // The formats copy the fit shown when the menu opens.
-    connect(copyAsHolder, &QMenu::aboutToShow, this, [this, copyAsHolder] {
-        copyAsHolder->clear();
-        AddFormatItems(*copyAsHolder, fit_);
+    // The formats copy the fit shown when the menu opens; the menu pops up
+    // without a loop of its own, as the result panels' menu does.
+    connect(copyAsButton_, &QPushButton::clicked, this, [this] {
+        copyAsMenu_->clear();
+        AddFormatItems(*copyAsMenu_, fit_);
+        copyAsMenu_->popup(copyAsButton_->mapToGlobal(copyAsButton_->rect().bottomLeft()));
     });
     connect(copyImage, &QPushButton::clicked, this, [this] { CopyImage(); });
     connect(saveImage, &QPushButton::clicked, this, [this] { AskAndSave(); });
@@ -218,9 +220,8 @@ void DistributionWindow::ShowVerdict(const fit::FitResult& result) {
     verdict_->setText(QString::fromStdString(fit::VerdictText(result)));
     const bool warn = result.outcome != fit::Outcome::Fit;
     verdictIcon_->setVisible(warn);
-    verdictBox_->setStyleSheet(warn ? QStringLiteral("QFrame#verdictBox { %1 }")
-                                          .arg(WarningStyle(palette()))
-                                    : QString());
+    verdictBox_->setStyleSheet(
+        warn ? QStringLiteral("QFrame#verdictBox { %1 }").arg(WarningStyle(palette())) : QString());
 }
 
 void DistributionWindow::ShowCalculationFailed(const QString& message) {

@@ -16,6 +16,7 @@
 class QAbstractButton;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -68,6 +69,7 @@ class DistributionWindow : public QWidget {
     QAbstractButton* cumulativeButton_;
     QPlainTextEdit* numbers_;
     QPushButton* copyAsButton_;
+    QMenu* copyAsMenu_;
 };
 
 // The window's caption line: "Beta(a = …, b = …) · m = … · n = …", six

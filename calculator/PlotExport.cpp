@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 namespace plot {
@@ -42,7 +43,16 @@ QByteArray RenderSvg(const Picture& picture) {
     generator.setResolution(96);
     generator.setTitle(QStringLiteral("Fitted Beta distribution"));
     Paint(generator, picture);
-    return svg;
+    // The generator gives the page in millimetres at its resolution, which
+    // viewers turn back into pixels at resolutions of their own; the page in
+    // pixels is the same size everywhere.
+    const QRegularExpression page(
+        QStringLiteral("(<svg[^>]*?) width=\"[^\"]*\" height=\"[^\"]*\""));
+    const QString text =
+        QString::fromUtf8(svg).replace(page, QStringLiteral("\\1 width=\"%1\" height=\"%2\"")
+                                                 .arg(kExportSize.width())
+                                                 .arg(kExportSize.height()));
+    return text.toUtf8();
 }
 
 bool SaveImage(const Picture& picture, const QString& path) {

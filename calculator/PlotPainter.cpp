@@ -75,7 +75,7 @@ class FitPainter {
             return;
         }
         const std::array<double, 2> xs = {static_cast<double>(result_.statements.lower.x),
-                                           static_cast<double>(result_.statements.upper.x)};
+                                          static_cast<double>(result_.statements.upper.x)};
         range_ = ChooseXRange(a, b, xs);
         if (view_ == View::Density) {
             density_ = SampleDensity(a, b, range_.x);
@@ -86,10 +86,9 @@ class FitPainter {
             curve_ = &cumulative_;
             yRange_ = {0, 1};
         }
-        marks_ = {StatementMark{&result_.statements.lower, result_.fitted->lowerPercent,
-                                colors_.lower},
-                  StatementMark{&result_.statements.upper, result_.fitted->upperPercent,
-                                colors_.upper}};
+        marks_ = {
+            StatementMark{&result_.statements.lower, result_.fitted->lowerPercent, colors_.lower},
+            StatementMark{&result_.statements.upper, result_.fitted->upperPercent, colors_.upper}};
         Layout();
         DrawGrid();
         if (view_ == View::Density) {
@@ -124,8 +123,8 @@ class FitPainter {
         const double top = labelTop_ + 2 * lineHeight_ + 6;
         // Below the axis: tick labels, the central 90 % bar, the axis title.
         const double bottom = rect_.bottom() - 3 * lineHeight_ - 18;
-        plot_ = QRectF(QPointF(left, top), QPointF(std::max(left + 10, right),
-                                                   std::max(top + 10, bottom)));
+        plot_ = QRectF(QPointF(left, top),
+                       QPointF(std::max(left + 10, right), std::max(top + 10, bottom)));
         toX_ = Mapping(range_.x, {plot_.left(), plot_.right()});
         toY_ = Mapping(yRange_, {plot_.bottom(), plot_.top()});
         const int xCount = std::clamp(static_cast<int>(plot_.width() / 80), 2, 11);
@@ -136,8 +135,7 @@ class FitPainter {
     QPointF At(double x, double y) const { return {toX_(x), toY_(y)}; }
 
     QString YLabel(double v) const {
-        if (view_ == View::Cumulative)
-            return Tick(100 * v, 100 * yStep_) + QStringLiteral(" %");
+        if (view_ == View::Cumulative) return Tick(100 * v, 100 * yStep_) + QStringLiteral(" %");
         return Tick(v, yStep_);
     }
 
@@ -208,16 +206,16 @@ class FitPainter {
         if (result_.a < 1 && range_.x.lo <= 0) where = QStringLiteral("0");
         if (result_.b < 1 && range_.x.hi >= 1)
             where += where.isEmpty() ? QStringLiteral("1") : QStringLiteral(" and 1");
-        const QString note =
-            where.isEmpty()
-                ? QStringLiteral("density cut at %1").arg(YLabel(top))
-                : QStringLiteral("density cut at %1: it has no bound at %2").arg(YLabel(top), where);
+        const QString note = where.isEmpty()
+                                 ? QStringLiteral("density cut at %1").arg(YLabel(top))
+                                 : QStringLiteral("density cut at %1: it has no bound at %2")
+                                       .arg(YLabel(top), where);
         p_.setPen(colors_.text);
         const QFontMetricsF fm(p_.font());
         const double w = fm.horizontalAdvance(note);
         // Away from the cut: the body of the curve is lower there.
-        const bool cutOnLeft = !runs.empty() && runs.front().first < range_.x.lo +
-                                                                         0.5 * range_.x.Width();
+        const bool cutOnLeft =
+            !runs.empty() && runs.front().first < range_.x.lo + 0.5 * range_.x.Width();
         const double x = cutOnLeft ? plot_.right() - w - 6 : plot_.left() + 6;
         p_.drawText(QPointF(x, plot_.top() + ascent_ + 4), note);
     }
@@ -330,8 +328,9 @@ class FitPainter {
 
         QString xTitle = QStringLiteral("x");
         if (range_.zoomed) {
-            xTitle = QStringLiteral("x, zoomed to %1 \u2013 %2 where nearly all the mass lies "
-                                    "(the whole range is 0 \u2013 1)")
+            xTitle = QStringLiteral(
+                         "x, zoomed to %1 \u2013 %2 where nearly all the mass lies "
+                         "(the whole range is 0 \u2013 1)")
                          .arg(Tick(range_.x.lo, xStep_), Tick(range_.x.hi, xStep_));
         }
         const double w = fm.horizontalAdvance(xTitle);
@@ -353,8 +352,8 @@ class FitPainter {
         p_.setPen(Pen(colors_.interval, 1.5));
         p_.drawLine(QPointF(x0, y - 5), QPointF(x0, y + 5));
         p_.drawLine(QPointF(x1, y - 5), QPointF(x1, y + 5));
-        const QString text = QStringLiteral("central 90 %: %1 \u2013 %2").arg(Number(q05),
-                                                                               Number(q95));
+        const QString text =
+            QStringLiteral("central 90 %: %1 \u2013 %2").arg(Number(q05), Number(q95));
         const QFontMetricsF fm(p_.font());
         const double w = fm.horizontalAdvance(text);
         double x = x1 + 8;

@@ -26,8 +26,7 @@ ResultActions* ResultActions::Attach(platform::qt::FormWindow& window) {
     return new ResultActions(window);
 }
 
-ResultActions::ResultActions(platform::qt::FormWindow& window)
-    : QObject(&window), window_(window) {
+ResultActions::ResultActions(platform::qt::FormWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("resultActions"));
     TVantrel* calculator = CalculatorOf(window);
     if (calculator == nullptr) return;

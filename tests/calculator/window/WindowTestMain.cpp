@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
         {"SpinEditTest", [] { return MakeSpinEditTest(); }},
         {"ErrorBoxTest", [] { return MakeErrorBoxTest(); }},
         {"TooltipTest", [] { return MakeTooltipTest(); }},
+        {"DistributionWindowTest", [] { return MakeDistributionWindowTest(); }},
+        {"PlotPaintTest", [] { return MakePlotPaintTest(); }},
+        {"CopyTest", [] { return MakeCopyTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
         const auto found = classes.find(argv[1]);

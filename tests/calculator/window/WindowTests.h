@@ -10,3 +10,6 @@ std::unique_ptr<QObject> MakeKeyboardTest();
 std::unique_ptr<QObject> MakeSpinEditTest();
 std::unique_ptr<QObject> MakeErrorBoxTest();
 std::unique_ptr<QObject> MakeTooltipTest();
+std::unique_ptr<QObject> MakeDistributionWindowTest();
+std::unique_ptr<QObject> MakePlotPaintTest();
+std::unique_ptr<QObject> MakeCopyTest();
