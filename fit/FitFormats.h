@@ -36,4 +36,20 @@ inline constexpr int kCodeDigits = 6;
 // give back the same double).
 std::string FormatFit(const FitResult& result, Format format, int digits = kCodeDigits);
 
+// The result on a single line, for tools that write one case per line: a
+// code format's comments (the verdict, Stan's beta_proportion form) follow
+// its statement on the same line; JSON is one line in either form. Plain
+// text is several lines here too.
+std::string FormatFitLine(const FitResult& result, Format format, int digits = kCodeDigits);
+
+// True for the formats whose text is model code (not Text, not Json).
+bool IsCode(Format format);
+
+// JSON for a case whose inputs arrived as text: FormatFit's object with the
+// texts as typed added as "given" (an array of strings). With statementsRead
+// false the statements never came out of the texts (an error before any
+// solve), so the "inputs" numbers are null. One line.
+std::string FormatJsonGiven(const FitResult& result, std::span<const std::string> given,
+                            bool statementsRead);
+
 }  // namespace fit

@@ -61,7 +61,8 @@ void CheckRow(const std::string& row) {
     const std::string_view status = columns[kColumns - 2];
     const std::string_view note = columns[kColumns - 1];
     const bool error = status == "error";
-    if (!error && status != "fit" && status != "no-bracket" && status != "iteration-limit") {
+    if (!error && status != "fit" && status != "approximate" && status != "no-bracket" &&
+        status != "iteration-limit") {
         Fail("unknown status", row);
     }
     if (error && note.empty()) Fail("error row without a note", row);

@@ -76,20 +76,25 @@ Output: a header line, then one tab-separated row per case with the columns
   total        n = a + b (the calculator's "Beta")
   a, b         n * m and n * (1 - m)
   brack1..3    the iteration peaks of the three bisections
-  status       fit              both statements met
+  status       fit              the bisection on the total met its tolerance
+                                and Beta(a, b) meets both statements: its
+                                percentage at each x rounds to the one asked
+               approximate      the bisection met its tolerance, but Beta(a, b)
+                                misses a statement by half a point or more
                no-bracket       the doubled total reached the ceiling, the
                                 bisection on the total was skipped; m and n do
                                 not meet both statements
                iteration-limit  the bisection on the total stopped at its limit
                error            a field did not read or the solve failed
-  note         what the status means for these inputs, or the error message
+  note         what the status means for these inputs, with the percentages
+               Beta(a, b) puts at or below each x, or the error message
 Numbers use the calculator's display format (8 significant digits) with "."
 as the separator; --digits N prints mean, total, a and b with N significant
 digits (1 to 21; 21 digits give the exact extended value). Tabs and control
 characters in echoed fields appear as \t, \n, \r or \xHH. A diagnostic of the
 special functions goes to standard error; nothing waits for input.
 
-Exit status: 0 when every case solved, 1 when any row is an error, 2 for a
+Exit status: 0 when every case solved (approximate rows count as solved), 1 when any row is an error, 2 for a
 wrong command line, 3 when the input could not be read or the output could
 not be written.
 )";

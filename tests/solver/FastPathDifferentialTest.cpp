@@ -60,12 +60,12 @@ std::string SolverState() {
 
 std::string FullState() {
     const TParamForm& p = *ParamForm;
-    return SolverState() + " out " + Bits(p.AlphaOut) + " " + Bits(p.BetaOut) + " inputs " +
-           Bits(p.LowerX) + " " + Bits(p.UpperX) + " " + std::to_string(p.LowerQ) + " " +
-           std::to_string(p.UpperQ) + " settings " + std::to_string(p.MaxIterations) + " " +
-           Bits(p.Brack1Tolerance) + " " + Bits(p.Brack2Tolerance) + " " + Bits(p.Brack3Tolerance) +
-           " " + Bits(p.MaxTotal) + " cells " + p.Panel6->Caption() + " " + p.Panel8->Caption() +
-           " " + p.Panel10->Caption();
+    return SolverState() + " out " + Bits(p.AlphaOut) + " " + Bits(p.BetaOut) + " " +
+           Bits(p.LowerQuantileOut) + " inputs " + Bits(p.LowerX) + " " + Bits(p.UpperX) + " " +
+           std::to_string(p.LowerQ) + " " + std::to_string(p.UpperQ) + " settings " +
+           std::to_string(p.MaxIterations) + " " + Bits(p.Brack1Tolerance) + " " +
+           Bits(p.Brack2Tolerance) + " " + Bits(p.Brack3Tolerance) + " " + Bits(p.MaxTotal) +
+           " cells " + p.Panel6->Caption() + " " + p.Panel8->Caption() + " " + p.Panel10->Caption();
 }
 
 // Everything the calculation shows on the way, in order: console lines and

@@ -96,6 +96,18 @@ TEST_P(SolvedExample, GivesDisplayedResultsAndPeaks) {
     EXPECT_EQ(ParamForm->Panel10->Caption(), Decimal(ParamForm->Brack3Peak));
 }
 
+// The solve keeps the lower quantile it last compared with LowerX: the one of
+// the final total, or of half of it when the bisection was skipped.
+TEST_P(SolvedExample, KeepsTheLowerQuantileItLastCompared) {
+    const SolvedRow& row = GetParam();
+    Solve(row.in);
+    const long double kept = ParamForm->LowerQuantileOut;
+    const bool skipped = ParamForm->Brack3Count == 0 && ParamForm->BetaOut >= ParamForm->MaxTotal;
+    const long double lastTotal = skipped ? ParamForm->BetaOut / 2 : ParamForm->BetaOut;
+    EXPECT_EQ(kept, ParamForm->FindQuantile(ParamForm->AlphaOut, lastTotal,
+                                            static_cast<long double>(ParamForm->LowerQ) * 0.01L));
+}
+
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, SolvedExample, ::testing::ValuesIn(kSolvedRows),
                          RowName());
 

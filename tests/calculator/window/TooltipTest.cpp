@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolTip>
@@ -182,6 +183,40 @@ class TooltipTest : public QObject {
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), panel->toolTip());
         QToolTip::hideText();
+    }
+
+    void hintAgreesWithTheTool_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("fit") << QStringList{"5", "0.15", "15", "0.75"};
+        QTest::newRow("approximate") << QStringList{"5", "0.0001", "95", "0.001"};
+        QTest::newRow("no-bracket") << QStringList{"5", "0.492", "95", "0.5001"};
+        QTest::newRow("reverse order") << QStringList{"50", "0.9", "95", "0.5"};
+        QTest::newRow("iteration-limit") << QStringList{"1", "0.001", "1", "0.01"};
+    }
+
+    // The window and vantrel-solve describe the same solve in the same
+    // words: outcome, note (with the fitted percentages), a and b.
+    void hintAgreesWithTheTool() {
+        QFETCH(QStringList, statements);
+        QProcess tool;
+        tool.start(QStringLiteral(VANTREL_SOLVE_PATH), statements);
+        QVERIFY(tool.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join('\n')));
+        const QStringList row = lines[1].split('\t');
+        QCOMPARE(row.size(), 13);
+
+        CalculatorSession session;
+        session.Calculate(statements[0], statements[1], statements[2], statements[3]);
+        QCOMPARE(session.ErrorTexts(), QStringList());
+        QString hint = session.Label("Panel1")->toolTip();
+        QCOMPARE(NumberAfter(hint, QString::fromUtf8("a = n\u00B7m =")), row[6].toDouble());
+        QCOMPARE(NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) =")),
+                 row[7].toDouble());
+        const QString verdict = row[11] + QStringLiteral(": ") + row[12];
+        const qsizetype at = hint.indexOf(row[11] + QStringLiteral(": "));
+        QVERIFY2(at > 0 && hint[at - 1] == '\n', qPrintable(hint));
+        QCOMPARE(hint.mid(at).replace('\n', ' '), verdict);
     }
 
     // The window's calculation leaves the same solver and evaluator state as
