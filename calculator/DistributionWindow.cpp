@@ -61,7 +61,7 @@ QString CaptionText(const fit::FitResult& result) {
 QString NumbersText(const fit::FitResult& result) {
     QStringList lines;
     const auto row = [&lines](const QString& name, const QString& value) {
-        lines << QStringLiteral("%1 %2").arg(name, -16).arg(value);
+        lines << QStringLiteral("%1 %2").arg(name, -14).arg(value);
     };
     row(QStringLiteral("a"), Number(result.a));
     row(QStringLiteral("b"), Number(result.b));
@@ -75,26 +75,26 @@ QString NumbersText(const fit::FitResult& result) {
     row(QStringLiteral("mean"), Number(f.mean));
     row(QStringLiteral("sd"), Number(f.sd));
     row(QStringLiteral("mode"),
-        f.mode ? Number(*f.mode) : QStringLiteral("none (no single peak inside)"));
+        f.mode ? Number(*f.mode) : QStringLiteral("no single peak"));
     row(QStringLiteral("median"), Number(f.median));
     row(QStringLiteral("5 % quantile"), Number(f.quantile05));
     row(QStringLiteral("95 % quantile"), Number(f.quantile95));
     lines << QString();
     lines << QStringLiteral("%1 %2 %3 %4 %5")
                  .arg(QString(), -6)
-                 .arg(QStringLiteral("x"), -10)
-                 .arg(QStringLiteral("asked"), 6)
-                 .arg(QStringLiteral("fitted"), 9)
-                 .arg(QStringLiteral("fitted x"), 11);
+                 .arg(QStringLiteral("x"), -8)
+                 .arg(QStringLiteral("asked"), 5)
+                 .arg(QStringLiteral("fitted"), 8)
+                 .arg(QStringLiteral("fitted x"), 10);
     const auto statement = [&lines](const QString& name, const fit::Statement& s, double fitted,
                                     double quantile) {
         lines << QStringLiteral("%1 %2 %3 %4 %5")
                      .arg(name, -6)
-                     .arg(QString::fromStdString(fit::XText(s)), -10)
-                     .arg(QStringLiteral("%1 %").arg(s.percent), 6)
+                     .arg(QString::fromStdString(fit::XText(s)), -8)
+                     .arg(QStringLiteral("%1 %").arg(s.percent), 5)
                      .arg(QString::fromStdString(fit::PercentText(fitted)) + QStringLiteral(" %"),
-                          9)
-                     .arg(Number(quantile), 11);
+                          8)
+                     .arg(Number(quantile), 10);
     };
     statement(QStringLiteral("lower"), result.statements.lower, f.lowerPercent, f.lowerQuantile);
     statement(QStringLiteral("upper"), result.statements.upper, f.upperPercent, f.upperQuantile);
@@ -176,7 +176,7 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     numbers_->setLineWrapMode(QPlainTextEdit::NoWrap);
     numbers_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Wide enough for the asked-and-fitted table without scrolling.
-    numbers_->setMinimumWidth(QFontMetrics(numbers_->font()).horizontalAdvance(QString(40, 'x')));
+    numbers_->setMinimumWidth(QFontMetrics(numbers_->font()).horizontalAdvance(QString(44, 'x')));
     splitter->addWidget(plot_);
     splitter->addWidget(numbers_);
     splitter->setStretchFactor(0, 3);

@@ -240,7 +240,7 @@ class DistributionWindowTest : public QObject {
         if (f.mode) {
             QVERIFY(SameAtSixDigits(Value(numbers, QStringLiteral("mode")), *f.mode));
         } else {
-            QVERIFY(numbers.contains(QRegularExpression(QStringLiteral("^mode +none"),
+            QVERIFY(numbers.contains(QRegularExpression(QStringLiteral("^mode +no single peak$"),
                                                         QRegularExpression::MultilineOption)));
         }
         // Asked beside fitted for both statements.
