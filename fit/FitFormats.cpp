@@ -240,7 +240,8 @@ std::string Statement(const FitResult& r, Format format, int digits) {
     const std::string b = CodeNumber(r.b, digits);
     switch (format) {
         case Format::R:
-            return "dbeta(x, shape1 = " + a + ", shape2 = " + b + ")";
+            // A function of x, so the line runs as it stands and names the prior.
+            return "prior <- function(x) dbeta(x, shape1 = " + a + ", shape2 = " + b + ")";
         case Format::Stan:
             return "theta ~ beta(" + a + ", " + b + ");";
         case Format::Jags:

@@ -65,13 +65,14 @@ std::variant<fit::Statements, std::string> ReadInputs(const CaseFields& fields) 
 }  // namespace
 
 CaseRow ErrorRow(const CaseFields& fields, std::string note) {
-    return CaseRow{fields, fit::ErrorResult({}, std::move(note))};
+    return CaseRow{fields, fit::ErrorResult({}, std::move(note)), false};
 }
 
 CaseRow SolveCase(const CaseFields& fields) {
     auto inputs = ReadInputs(fields);
     if (auto* problems = std::get_if<std::string>(&inputs)) return ErrorRow(fields, *problems);
-    return CaseRow{fields, fit::SolveStatements(std::move(std::get<fit::Statements>(inputs)))};
+    return CaseRow{fields, fit::SolveStatements(std::move(std::get<fit::Statements>(inputs))),
+                   true};
 }
 
 }  // namespace solvetool

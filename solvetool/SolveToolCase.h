@@ -19,6 +19,9 @@ inline constexpr std::array<std::string_view, 4> kFieldNames = {"LQ", "LX", "UQ"
 struct CaseRow {
     CaseFields fields;
     fit::FitResult result;
+    // False when the fields never became statements (the result's statements
+    // are then empty, not the case's).
+    bool statementsRead = true;
 };
 
 CaseRow ErrorRow(const CaseFields& fields, std::string note);

@@ -52,7 +52,8 @@ class RowWriter {
 
 class Session {
   public:
-    Session(int digits, RowWriter& out) : digits_(digits), out_(out) {
+    Session(OutputFormat format, int digits, RowWriter& out)
+        : format_(format), digits_(digits), out_(out) {
         platform::SetConsole(&console_);
         platform::CreateForm(BetaForm);
         platform::CreateForm(ParamForm);
@@ -71,13 +72,17 @@ class Session {
                                " diagnostic line(s) to standard error";
         }
         if (row.result.outcome == fit::Outcome::Error) anyError_ = true;
-        return out_.Write(RowLine(row, digits_));
+        const bool first = !answered_;
+        answered_ = true;
+        return out_.Write(CaseText(row, format_, digits_, first));
     }
 
     bool AnyError() const { return anyError_; }
 
   private:
+    OutputFormat format_;
     int digits_;
+    bool answered_ = false;
     RowWriter& out_;
     DiagnosticConsole console_{STDERR_FILENO};
     bool anyError_ = false;
@@ -124,8 +129,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         return out.Write(std::string(HelpText())) ? kAllSolved : kStreamFailure;
     }
-    Session session(options.digits, out);
-    if (!out.Write(HeaderLine())) return kStreamFailure;
+    Session session(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
+    if (const std::string preamble = Preamble(options.format);
+        !preamble.empty() && !out.Write(preamble)) {
+        return kStreamFailure;
+    }
     const bool completed =
         options.values.empty() ? RunBatch(session) : session.Answer(FirstFour(options.values));
     if (!completed) return kStreamFailure;

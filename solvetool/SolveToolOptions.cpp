@@ -19,6 +19,16 @@ void SetDigits(Options& options, std::string_view text) {
     options.digits = *digits;
 }
 
+void SetFormat(Options& options, std::string_view text) {
+    const std::optional<OutputFormat> format = OutputFormatNamed(text);
+    if (!format) {
+        options.usageError =
+            "--format needs one of " + OutputFormatNames() + ", not '" + std::string(text) + "'";
+        return;
+    }
+    options.format = *format;
+}
+
 }  // namespace
 
 Options ParseOptions(int argc, const char* const* argv) {
@@ -41,6 +51,14 @@ Options ParseOptions(int argc, const char* const* argv) {
             }
         } else if (arg.starts_with("--digits=")) {
             SetDigits(options, arg.substr(arg.find('=') + 1));
+        } else if (arg == "--format") {
+            if (i + 1 == argc) {
+                options.usageError = "--format needs a value: one of " + OutputFormatNames();
+            } else {
+                SetFormat(options, argv[++i]);
+            }
+        } else if (arg.starts_with("--format=")) {
+            SetFormat(options, arg.substr(arg.find('=') + 1));
         } else {
             options.usageError = "unknown option '" + std::string(arg) + "'";
         }
@@ -56,8 +74,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 }
 
 std::string_view HelpText() {
-    return R"(Usage: vantrel-solve [--digits N] LQ LX UQ UX
-       vantrel-solve [--digits N] < cases
+    return R"(Usage: vantrel-solve [--format F] [--digits N] LQ LX UQ UX
+       vantrel-solve [--format F] [--digits N] < cases
 Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
 the Vantrel calculator shows: LQ percent of the distribution at or below LX
 (the lower statement) and UQ percent at or below UX (the upper statement).
@@ -70,7 +88,8 @@ lines starting with # are skipped; each line is answered as it arrives.
   LX, UX   x values in [0, 1], written with "." as the decimal separator
            whatever the regional settings (1e-1 and .5 are accepted)
 
-Output: a header line, then one tab-separated row per case with the columns
+Output (--format tsv, the default): a header line, then one tab-separated row
+per case with the columns
   LQ LX UQ UX  the inputs as given
   mean         m, the mean fraction a / (a + b) (the calculator's "Alpha")
   total        n = a + b (the calculator's "Beta")
@@ -93,6 +112,32 @@ as the separator; --digits N prints mean, total, a and b with N significant
 digits (1 to 21; 21 digits give the exact extended value). Tabs and control
 characters in echoed fields appear as \t, \n, \r or \xHH. A diagnostic of the
 special functions goes to standard error; nothing waits for input.
+
+--format F (or --format=F) writes each case in another form instead:
+  csv      the same header and columns as RFC 4180 CSV: lines end in CR LF;
+           a field holding a comma, a double quote, CR or LF is quoted, its
+           double quotes doubled; fields appear as given, not escaped
+  json     one JSON object per line (JSON Lines), no header: "inputs" (null
+           when the fields did not read), "given" (the fields as typed),
+           "outcome", "note", "m", "n", "a", "b", "peaks" (brack1..3),
+           "fitted" (the fitted distribution's percentages at LX and UX,
+           its quantiles, mean, sd, mode, median, 5 % and 95 % points);
+           numbers are the shortest decimals that read back as the same
+           double, whatever --digits says; null where a number is absent
+  r        prior <- function(x) dbeta(x, shape1 = a, shape2 = b)
+  stan     theta ~ beta(a, b);  // theta ~ beta_proportion(m, n);
+  jags     theta ~ dbeta(a, b)
+  pymc     pm.Beta("theta", alpha=a, beta=b)
+  scipy    scipy.stats.beta(a, b)
+  preliz   pz.Beta(alpha=a, beta=b)
+  text     "case:" and the four fields, a, b, m and n, then the status and
+           note; a blank line between cases
+The model code formats (r to preliz) write one line per case, in the order of
+the cases; when the status is not fit, the status and note follow as a comment
+on the same line (# for R, JAGS and Python, // for Stan, after Stan's
+beta_proportion comment); an error row is a comment line alone. Their numbers
+have 6 significant digits unless --digits says otherwise (--digits applies to
+text, csv and tsv as well), with "." and exponents written as 1.5E-7.
 
 Exit status: 0 when every case solved (approximate rows count as solved), 1 when any row is an error, 2 for a
 wrong command line, 3 when the input could not be read or the output could

@@ -1,15 +1,21 @@
 #pragma once
 // The command line of vantrel-solve.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "solvetool/SolveToolRows.h"
 
 namespace solvetool {
 
 struct Options {
     bool help = false;
-    int digits = 8;                   // significant digits of m, n, a and b
+    // Significant digits of the numbers written; the format's own default
+    // unless --digits is given.
+    std::optional<int> digits;
+    OutputFormat format = Table::Tsv;
     std::vector<std::string> values;  // LQ LX UQ UX, or none for a batch
     std::string usageError;           // set when the command line is wrong
 };

@@ -1,13 +1,53 @@
 #include "solvetool/SolveToolRows.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/NumberText.h"
 
 namespace solvetool {
 
+namespace {
+
+constexpr std::string_view kColumns[] = {"LQ", "LX",     "UQ",     "UX",     "mean",   "total", "a",
+                                         "b",  "brack1", "brack2", "brack3", "status", "note"};
+
+// The columns of a row after the four fields, as the tsv row writes them.
+std::vector<std::string> ResultColumns(const fit::FitResult& r, int digits) {
+    std::vector<std::string> columns;
+    if (!fit::HasSolution(r.outcome)) {
+        columns.resize(7);
+    } else {
+        for (const long double v : {r.m, r.n, r.a, r.b}) {
+            columns.push_back(platform::FormatGeneral(v, digits, '.'));
+        }
+        for (const int peak : {r.brack1, r.brack2, r.brack3}) {
+            columns.push_back(platform::IntToText(peak));
+        }
+    }
+    columns.emplace_back(fit::OutcomeName(r.outcome));
+    columns.push_back(r.note);
+    return columns;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        line += CsvField(fields[i]);
+    }
+    return line + "\r\n";
+}
+
+}  // namespace
+
 std::string HeaderLine() {
-    return "LQ\tLX\tUQ\tUX\tmean\ttotal\ta\tb\tbrack1\tbrack2\tbrack3\tstatus\tnote\n";
+    std::string line;
+    for (const std::string_view column : kColumns) {
+        if (!line.empty()) line += '\t';
+        line += column;
+    }
+    return line + '\n';
 }
 
 std::string EscapeField(std::string_view text) {
@@ -56,6 +96,72 @@ std::string RowLine(const CaseRow& row, int digits) {
     line += EscapeField(r.note);
     line += '\n';
     return line;
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string CsvHeaderLine() {
+    return CsvLine(std::vector<std::string>(std::begin(kColumns), std::end(kColumns)));
+}
+
+std::string CsvRowLine(const CaseRow& row, int digits) {
+    std::vector<std::string> fields(row.fields.begin(), row.fields.end());
+    for (std::string& column : ResultColumns(row.result, digits)) {
+        fields.push_back(std::move(column));
+    }
+    return CsvLine(fields);
+}
+
+std::optional<OutputFormat> OutputFormatNamed(std::string_view name) {
+    if (name == "tsv") return Table::Tsv;
+    if (name == "csv") return Table::Csv;
+    if (const std::optional<fit::Format> format = fit::FormatNamed(name)) return *format;
+    return std::nullopt;
+}
+
+std::string OutputFormatNames() {
+    std::string names = "tsv, csv";
+    for (const fit::FormatInfo& info : fit::Formats()) {
+        names += ", ";
+        names += info.name;
+    }
+    return names;
+}
+
+std::string Preamble(const OutputFormat& format) {
+    if (format == OutputFormat(Table::Tsv)) return HeaderLine();
+    if (format == OutputFormat(Table::Csv)) return CsvHeaderLine();
+    return {};
+}
+
+int DefaultDigits(const OutputFormat& format) {
+    constexpr int kDisplayDigits = 8;
+    return std::holds_alternative<Table>(format) ? kDisplayDigits : fit::kCodeDigits;
+}
+
+std::string CaseText(const CaseRow& row, const OutputFormat& format, int digits, bool first) {
+    if (const auto* table = std::get_if<Table>(&format)) {
+        return *table == Table::Tsv ? RowLine(row, digits) : CsvRowLine(row, digits);
+    }
+    const fit::Format fitFormat = std::get<fit::Format>(format);
+    if (fitFormat == fit::Format::Json) {
+        return fit::FormatJsonGiven(row.result, row.fields, row.statementsRead);
+    }
+    if (fitFormat == fit::Format::Text) {
+        std::string text = first ? "" : "\n";
+        text += "case:";
+        for (const std::string& field : row.fields) text += " " + EscapeField(field);
+        return text + "\n" + fit::FormatFit(row.result, fitFormat, digits);
+    }
+    return fit::FormatFitLine(row.result, fitFormat, digits);
 }
 
 }  // namespace solvetool

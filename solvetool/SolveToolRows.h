@@ -1,8 +1,14 @@
 #pragma once
-// The tool's output: a header line and one tab-separated row per case.
+// The tool's output: a header line and one tab-separated row per case by
+// default; the same table as CSV; or each case in one of the fit's export
+// formats.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "fit/FitFormats.h"
 
 #include "solvetool/SolveToolCase.h"
 
@@ -18,5 +24,37 @@ std::string RowLine(const CaseRow& row, int digits);
 // A text made safe for one tab-separated field: tabs, line breaks and other
 // control characters appear as \t, \n, \r or \xHH.
 std::string EscapeField(std::string_view text);
+
+// The table as RFC 4180 CSV: the same header and columns, lines ending in
+// CR LF, fields holding a comma, a double quote, CR or LF quoted with their
+// double quotes doubled. Fields are written as given, not escaped.
+std::string CsvHeaderLine();
+std::string CsvRowLine(const CaseRow& row, int digits);
+std::string CsvField(std::string_view text);
+
+enum class Table { Tsv, Csv };
+
+// What --format chooses: one of the tables, or a fit format.
+using OutputFormat = std::variant<Table, fit::Format>;
+
+// The format with that --format name; nullopt for any other text.
+std::optional<OutputFormat> OutputFormatNamed(std::string_view name);
+
+// Every --format name, separated by ", ", tsv first.
+std::string OutputFormatNames();
+
+// Written once before the first case: the tables' header, else nothing.
+std::string Preamble(const OutputFormat& format);
+
+// Significant digits of the numbers when --digits is not given: the
+// display format's 8 for the tables, the export formats' own otherwise.
+int DefaultDigits(const OutputFormat& format);
+
+// One case in the format, ending with a line break: a table row; one line
+// of model code (its comments on the same line; a comment alone for an
+// error row); one JSON object with the fields as given; or, for plain text,
+// a line naming the case and the text's lines. `first` is false for every
+// case after the first (plain text puts a blank line between cases).
+std::string CaseText(const CaseRow& row, const OutputFormat& format, int digits, bool first);
 
 }  // namespace solvetool

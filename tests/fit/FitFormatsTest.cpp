@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "JsonReader.h"
 #include "fit/FitFormats.h"
 #include "fit/FitResult.h"
 #include "numerics/BetaUnit.h"
@@ -35,6 +36,8 @@ namespace {
 
 using fit::Format;
 using fit::Outcome;
+using testsupport::JsonReader;
+using testsupport::JsonValue;
 
 // ---- The four kinds of result -------------------------------------------
 
@@ -128,14 +131,15 @@ struct ExactCase {
 // a ≈ 0.478103, b ≈ 0.0614475, m ≈ 0.88611364, n ≈ 0.53955078 (the
 // calculator's results for the initial inputs).
 const ExactCase kExact[] = {
-    {"R", Format::R, 6, "dbeta(x, shape1 = 0.478103, shape2 = 0.0614475)\n"},
+    {"R", Format::R, 6, "prior <- function(x) dbeta(x, shape1 = 0.478103, shape2 = 0.0614475)\n"},
     {"Stan", Format::Stan, 6,
      "theta ~ beta(0.478103, 0.0614475);\n// theta ~ beta_proportion(0.886114, 0.539551);\n"},
     {"Jags", Format::Jags, 6, "theta ~ dbeta(0.478103, 0.0614475)\n"},
     {"PyMC", Format::PyMC, 6, "pm.Beta(\"theta\", alpha=0.478103, beta=0.0614475)\n"},
     {"SciPy", Format::SciPy, 6, "scipy.stats.beta(0.478103, 0.0614475)\n"},
     {"PreliZ", Format::PreliZ, 6, "pz.Beta(alpha=0.478103, beta=0.0614475)\n"},
-    {"RThreeDigits", Format::R, 3, "dbeta(x, shape1 = 0.478, shape2 = 0.0614)\n"},
+    {"RThreeDigits", Format::R, 3,
+     "prior <- function(x) dbeta(x, shape1 = 0.478, shape2 = 0.0614)\n"},
     {"SciPyTenDigits", Format::SciPy, 10, "scipy.stats.beta(0.4781033087, 0.06144747254)\n"},
 };
 
@@ -186,7 +190,7 @@ struct CodeShape {
 };
 
 const CodeShape kCodeShapes[] = {
-    {Format::R, "R", "#", "dbeta(x, shape1 = ", 1},
+    {Format::R, "R", "#", "prior <- function(x) dbeta(x, shape1 = ", 1},
     {Format::Stan, "Stan", "//", "theta ~ beta(", 2},
     {Format::Jags, "Jags", "#", "theta ~ dbeta(", 1},
     {Format::PyMC, "PyMC", "#", "pm.Beta(\"theta\", alpha=", 1},
@@ -302,200 +306,6 @@ TEST(FitFormatsTest, NotesBecomeOneCommentLineWhateverTheyHold) {
 }
 
 // ---- JSON read back -------------------------------------------------------
-
-// A small JSON reader: enough of RFC 8259 to read what the formatter writes
-// and to refuse what it must not write.
-struct JsonValue;
-using JsonObjectMap = std::map<std::string, JsonValue>;
-using JsonArray = std::vector<JsonValue>;
-struct JsonValue {
-    std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<JsonArray>,
-                 std::shared_ptr<JsonObjectMap>>
-        v;
-    bool IsNull() const { return std::holds_alternative<std::nullptr_t>(v); }
-    double Number() const { return std::get<double>(v); }
-    const std::string& String() const { return std::get<std::string>(v); }
-    const JsonArray& Array() const { return *std::get<std::shared_ptr<JsonArray>>(v); }
-    const JsonObjectMap& Object() const { return *std::get<std::shared_ptr<JsonObjectMap>>(v); }
-    const JsonValue& operator[](const std::string& key) const { return Object().at(key); }
-};
-
-class JsonReader {
-  public:
-    explicit JsonReader(std::string text) : text_(std::move(text)) {}
-
-    // The value, or nullopt when the text is not one JSON value.
-    std::optional<JsonValue> Read() {
-        try {
-            JsonValue value = Value();
-            Blanks();
-            if (pos_ != text_.size()) return std::nullopt;
-            return value;
-        } catch (const std::runtime_error&) {
-            return std::nullopt;
-        }
-    }
-
-  private:
-    [[noreturn]] static void Fail() { throw std::runtime_error("not JSON"); }
-    char Peek() { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-    void Expect(char c) {
-        if (Peek() != c) Fail();
-        ++pos_;
-    }
-    void Blanks() {
-        while (pos_ < text_.size() &&
-               std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos) {
-            ++pos_;
-        }
-    }
-    bool Word(std::string_view word) {
-        if (text_.compare(pos_, word.size(), word) != 0) return false;
-        pos_ += word.size();
-        return true;
-    }
-    JsonValue Value() {
-        Blanks();
-        const char c = Peek();
-        if (c == '{') return ObjectValue();
-        if (c == '[') return ArrayValue();
-        if (c == '"') return {StringValue()};
-        if (Word("null")) return {nullptr};
-        if (Word("true")) return {true};
-        if (Word("false")) return {false};
-        return {NumberValue()};
-    }
-    JsonValue ObjectValue() {
-        auto object = std::make_shared<JsonObjectMap>();
-        Expect('{');
-        Blanks();
-        if (Peek() == '}') {
-            ++pos_;
-            return {object};
-        }
-        for (;;) {
-            Blanks();
-            std::string key = StringValue();
-            Blanks();
-            Expect(':');
-            if (!object->emplace(key, Value()).second) Fail();  // duplicate key
-            Blanks();
-            if (Peek() == '}') {
-                ++pos_;
-                return {object};
-            }
-            Expect(',');
-        }
-    }
-    JsonValue ArrayValue() {
-        auto array = std::make_shared<JsonArray>();
-        Expect('[');
-        Blanks();
-        if (Peek() == ']') {
-            ++pos_;
-            return {array};
-        }
-        for (;;) {
-            array->push_back(Value());
-            Blanks();
-            if (Peek() == ']') {
-                ++pos_;
-                return {array};
-            }
-            Expect(',');
-        }
-    }
-    static void AppendUtf8(unsigned code, std::string& out) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    std::string StringValue() {
-        Expect('"');
-        std::string out;
-        for (;;) {
-            if (pos_ >= text_.size()) Fail();
-            const char c = text_[pos_++];
-            if (c == '"') return out;
-            if (static_cast<unsigned char>(c) < 0x20) Fail();  // must be escaped
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            const char e = Peek();
-            ++pos_;
-            switch (e) {
-                case '"':
-                case '\\':
-                case '/':
-                    out += e;
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'u': {
-                    if (pos_ + 4 > text_.size()) Fail();
-                    const std::string hex = text_.substr(pos_, 4);
-                    if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-                        Fail();
-                    }
-                    AppendUtf8(static_cast<unsigned>(std::stoul(hex, nullptr, 16)), out);
-                    pos_ += 4;
-                    break;
-                }
-                default:
-                    Fail();
-            }
-        }
-    }
-    double NumberValue() {
-        // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
-        const std::size_t start = pos_;
-        const auto digits = [this] {
-            const std::size_t from = pos_;
-            while (std::isdigit(static_cast<unsigned char>(Peek()))) ++pos_;
-            if (pos_ == from) Fail();
-        };
-        if (Peek() == '-') ++pos_;
-        if (Peek() == '0') {
-            ++pos_;
-        } else {
-            digits();
-        }
-        if (Peek() == '.') {
-            ++pos_;
-            digits();
-        }
-        if (Peek() == 'e' || Peek() == 'E') {
-            ++pos_;
-            if (Peek() == '+' || Peek() == '-') ++pos_;
-            digits();
-        }
-        return std::strtod(text_.substr(start, pos_ - start).c_str(), nullptr);
-    }
-
-    std::string text_;
-    std::size_t pos_ = 0;
-};
 
 TEST(JsonReaderTest, RefusesWhatIsNotJson) {
     for (const char* bad : {"", "{", "{\"a\":1,}", "[1 2]", "01", "1.", ".5", "+1", "\"a\tb\"",
@@ -660,7 +470,8 @@ std::filesystem::path WriteTemp(const std::string& name, const std::string& text
     return path;
 }
 
-// R reads the code with its own parser, runs it with an x at hand, and gives
+// R reads the code with its own parser, runs it (the r format defines the
+// prior as a function of x, called here at 0.5), and gives
 // pbeta at the two x values of the statements for the shape parameters it
 // read. JAGS model code is BUGS syntax, which R's parser reads as well, and
 // BUGS's dbeta(a, b) has R's parameterization.
@@ -672,10 +483,11 @@ if (identical(e[[1]], as.name("~"))) {
   stopifnot(identical(e[[2]], as.name("theta")), identical(e[[3]][[1]], as.name("dbeta")))
   shape1 <- e[[3]][[2]]; shape2 <- e[[3]][[3]]
 } else {
-  e <- match.call(dbeta, e)
-  x <- 0.5
-  stopifnot(is.finite(eval(e)))
-  shape1 <- e$shape1; shape2 <- e$shape2
+  stopifnot(identical(e[[1]], as.name("<-")), identical(e[[2]], as.name("prior")))
+  eval(e)
+  stopifnot(is.finite(prior(0.5)))
+  call <- match.call(dbeta, body(prior))
+  shape1 <- call$shape1; shape2 <- call$shape2
 }
 stopifnot(is.numeric(shape1), is.numeric(shape2))
 cat(sprintf("%.10f %.10f\n", 100 * pbeta(as.numeric(args[2]), shape1, shape2),

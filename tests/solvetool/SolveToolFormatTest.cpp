@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// vantrel-solve --format: every format for one case and for a batch, CSV's
+// quoting, JSON Lines read back, --digits in the export formats, and bad
+// format names.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JsonReader.h"
+#include "ToolProcess.h"
+
+namespace {
+
+using testsupport::JsonReader;
+using testsupport::JsonValue;
+using toolprocess::Lines;
+using toolprocess::RunTool;
+using toolprocess::ToolRun;
+
+// A fit, an approximation, a skipped bisection and an input that does not
+// read, with a comment line the tool skips.
+const std::string kBatch =
+    "5 0.15 15 0.75\n"
+    "# skipped\n"
+    "5 0.0001 95 0.001\n"
+    "50 0.9 95 0.5\n"
+    "5 abc 15 0.75\n";
+const std::vector<std::string> kStatuses = {"fit", "approximate", "no-bracket", "error"};
+
+// The blocks of the text format: runs of lines between blank lines.
+std::vector<std::vector<std::string>> Blocks(const std::string& out) {
+    std::vector<std::vector<std::string>> blocks(1);
+    for (const std::string& line : Lines(out)) {
+        if (line.empty()) {
+            blocks.emplace_back();
+        } else {
+            blocks.back().push_back(line);
+        }
+    }
+    return blocks;
+}
+
+// RFC 4180 records: quoted fields may hold commas, quotes (doubled) and line
+// breaks; every record ends with CR LF. Fails the test on anything else.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= text.size()) {
+                    ADD_FAILURE() << "unterminated quoted field";
+                    return records;
+                }
+                if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else if (text[i] == '"') {
+                    ++i;
+                    break;
+                } else {
+                    field += text[i];
+                }
+            }
+        } else {
+            while (i < text.size() && text[i] != ',' && text[i] != '\r') {
+                EXPECT_NE(text[i], '"') << "quote inside an unquoted field";
+                EXPECT_NE(text[i], '\n') << "bare line feed";
+                field += text[i++];
+            }
+        }
+        record.push_back(field);
+        field.clear();
+        if (i < text.size() && text[i] == ',') {
+            ++i;
+        } else if (text.compare(i, 2, "\r\n") == 0) {
+            i += 2;
+            records.push_back(record);
+            record.clear();
+        } else {
+            ADD_FAILURE() << "a field is followed by neither a comma nor CR LF at " << i;
+            return records;
+        }
+    }
+    EXPECT_TRUE(record.empty()) << "last record without CR LF";
+    return records;
+}
+
+struct FormatCase {
+    const char* name;
+    std::string format;
+    // Checks one run's standard output: `cases` results whose statuses are
+    // the first entries of kStatuses.
+    void (*check)(const std::string& out, std::size_t cases);
+};
+
+void CheckTsv(const std::string& out, std::size_t cases) {
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), cases + 1);
+    EXPECT_EQ(lines[0], "LQ\tLX\tUQ\tUX\tmean\ttotal\ta\tb\tbrack1\tbrack2\tbrack3\tstatus\tnote");
+    for (std::size_t i = 0; i < cases; ++i) {
+        EXPECT_EQ(toolprocess::Fields(lines[i + 1])[11], kStatuses[i]);
+    }
+    EXPECT_EQ(toolprocess::Fields(lines[1])[6], "0.47810331");
+}
+
+void CheckCsv(const std::string& out, std::size_t cases) {
+    const auto records = CsvRecords(out);
+    ASSERT_EQ(records.size(), cases + 1);
+    EXPECT_EQ(records[0][0], "LQ");
+    EXPECT_EQ(records[0][12], "note");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].size(), 13u) << "record " << i;
+        if (i > 0 && records[i].size() == 13u) {
+            EXPECT_EQ(records[i][11], kStatuses[i - 1]);
+        }
+    }
+    // The same columns as the tsv row, numbers written alike.
+    EXPECT_EQ(records[1][4], "0.88611364");
+    EXPECT_EQ(records[1][6], "0.47810331");
+}
+
+void CheckJson(const std::string& out, std::size_t cases) {
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), cases);
+    for (std::size_t i = 0; i < cases; ++i) {
+        const std::optional<JsonValue> json = JsonReader(lines[i]).Read();
+        ASSERT_TRUE(json) << lines[i];
+        EXPECT_EQ((*json)["outcome"].String(), kStatuses[i]);
+        EXPECT_EQ((*json)["given"].Array().size(), 4u);
+    }
+    const JsonValue first = *JsonReader(lines[0]).Read();
+    EXPECT_NEAR(first["a"].Number(), 0.478103, 5e-7);
+    EXPECT_NEAR(first["b"].Number(), 0.0614475, 5e-8);
+    EXPECT_EQ(first["given"].Array()[1].String(), "0.15");
+    EXPECT_EQ(first["inputs"]["lowerX"].Number(), 0.15);
+}
+
+// A code format: one line per case, the worked example's a and b in the
+// first, the status as a comment on the other lines, an error line a
+// comment alone.
+void CheckCode(const std::string& out, std::size_t cases, const std::string& mark,
+               const std::string& start) {
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), cases);
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("0.478103"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("0.0614475"), std::string::npos) << lines[0];
+    for (std::size_t i = 1; i < cases; ++i) {
+        const std::string verdict = mark + " " + kStatuses[i] + ": ";
+        if (kStatuses[i] == "error") {
+            EXPECT_EQ(lines[i].rfind(verdict, 0), 0u) << lines[i];
+        } else {
+            EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i];
+            EXPECT_NE(lines[i].find(mark), std::string::npos) << lines[i];
+            EXPECT_NE(lines[i].find(kStatuses[i] + ": "), std::string::npos) << lines[i];
+        }
+    }
+}
+
+void CheckText(const std::string& out, std::size_t cases) {
+    const auto blocks = Blocks(out);
+    ASSERT_EQ(blocks.size(), cases);
+    for (std::size_t i = 0; i < cases; ++i) {
+        ASSERT_FALSE(blocks[i].empty());
+        EXPECT_EQ(blocks[i][0].rfind("case: ", 0), 0u) << blocks[i][0];
+        bool hasVerdict = false;
+        for (const std::string& line : blocks[i])
+            hasVerdict |= line.rfind(kStatuses[i] + ": ", 0) == 0;
+        EXPECT_TRUE(hasVerdict) << "case " << i;
+    }
+    EXPECT_EQ(blocks[0][0], "case: 5 0.15 15 0.75");
+    EXPECT_EQ(blocks[0][1], "a = 0.478103");
+    EXPECT_EQ(blocks[0][2], "b = 0.0614475");
+}
+
+const FormatCase kFormats[] = {
+    {"Tsv", "tsv", CheckTsv},
+    {"Csv", "csv", CheckCsv},
+    {"Json", "json", CheckJson},
+    {"R", "r",
+     [](const std::string& out, std::size_t n) {
+         CheckCode(out, n, "#", "prior <- function(x) dbeta(x, shape1 = ");
+     }},
+    {"Stan", "stan",
+     [](const std::string& out, std::size_t n) { CheckCode(out, n, "//", "theta ~ beta("); }},
+    {"Jags", "jags",
+     [](const std::string& out, std::size_t n) { CheckCode(out, n, "#", "theta ~ dbeta("); }},
+    {"PyMC", "pymc",
+     [](const std::string& out, std::size_t n) {
+         CheckCode(out, n, "#", "pm.Beta(\"theta\", alpha=");
+     }},
+    {"SciPy", "scipy",
+     [](const std::string& out, std::size_t n) { CheckCode(out, n, "#", "scipy.stats.beta("); }},
+    {"PreliZ", "preliz",
+     [](const std::string& out, std::size_t n) { CheckCode(out, n, "#", "pz.Beta(alpha="); }},
+    {"Text", "text", CheckText},
+};
+
+class FormatOptionTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatOptionTest, OneCase) {
+    const FormatCase& c = GetParam();
+    const ToolRun run = RunTool({"--format", c.format, "5", "0.15", "15", "0.75"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    c.check(run.out, 1);
+    // --format=F is the same option.
+    EXPECT_EQ(RunTool({"--format=" + c.format, "5", "0.15", "15", "0.75"}).out, run.out);
+}
+
+TEST_P(FormatOptionTest, Batch) {
+    const FormatCase& c = GetParam();
+    const ToolRun run = RunTool({"--format=" + c.format}, kBatch);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 1);  // the error row; an approximation counts as solved
+    EXPECT_EQ(run.err, "");
+    c.check(run.out, kStatuses.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatOptionTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SolveToolFormatTest, TsvFormatIsTheDefaultByteForByte) {
+    const ToolRun plain = RunTool({}, kBatch);
+    const ToolRun tsv = RunTool({"--format", "tsv"}, kBatch);
+    EXPECT_EQ(tsv.out, plain.out);
+    EXPECT_EQ(tsv.exitCode, plain.exitCode);
+}
+
+TEST(SolveToolFormatTest, CsvQuotesFieldsWithCommasAndQuotes) {
+    const ToolRun run = RunTool({"--format", "csv"}, "5 a,\"b\" 15 1\n");
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1],
+              "5,\"a,\"\"b\"\"\",15,1,,,,,,,,error,"
+              "\"LX: 'a,\"\"b\"\"' is not a valid floating point value\"\r");
+    const auto records = CsvRecords(run.out);
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records[1].size(), 13u);
+    EXPECT_EQ(records[1][1], "a,\"b\"");
+    EXPECT_EQ(records[1][12], "LX: 'a,\"b\"' is not a valid floating point value");
+}
+
+TEST(SolveToolFormatTest, CsvKeepsLineBreaksInsideQuotedFields) {
+    // A line break inside an argument stays inside its field.
+    const ToolRun run = RunTool({"--format", "csv", "5", "0.15", "15", "0.75\n"});
+    const auto records = CsvRecords(run.out);
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records[1].size(), 13u);
+    EXPECT_EQ(records[1][3], "0.75\n");
+    EXPECT_EQ(records[1][11], "error");
+}
+
+TEST(SolveToolFormatTest, JsonLinesOnePerCaseLine) {
+    std::string input;
+    constexpr int kCases = 250;
+    for (int i = 0; i < kCases; ++i) input += i % 5 == 4 ? "5 0.15\n# note\n\n" : "5 0.2 95 0.6\n";
+    const ToolRun run = RunTool({"--format", "json"}, input);
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kCases));
+    int errors = 0;
+    for (const std::string& line : lines) {
+        const auto json = JsonReader(line).Read();
+        ASSERT_TRUE(json) << line;
+        errors += (*json)["outcome"].String() == "error";
+    }
+    EXPECT_EQ(errors, kCases / 5);
+    // A line with two fields: the other two are given as empty texts.
+    const auto error = *JsonReader(lines[4]).Read();
+    EXPECT_EQ(error["given"].Array()[2].String(), "");
+    EXPECT_TRUE(error["inputs"]["lowerPercent"].IsNull());
+    EXPECT_TRUE(error["a"].IsNull());
+}
+
+struct DigitsCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+};
+
+// a = 0.478103308705613..., b = 0.0614474725443869..., m = 0.886113643...,
+// n = 0.53955078125 exactly.
+const DigitsCase kDigitsCases[] = {
+    {"RThree",
+     {"--format", "r", "--digits", "3"},
+     "prior <- function(x) dbeta(x, shape1 = 0.478, shape2 = 0.0614)\n"},
+    {"SciPyTen",
+     {"--digits=10", "--format=scipy"},
+     "scipy.stats.beta(0.4781033087, 0.06144747254)\n"},
+    {"JagsDefaultSix", {"--format", "jags"}, "theta ~ dbeta(0.478103, 0.0614475)\n"},
+    {"StanTwo",
+     {"--format", "stan", "--digits", "2"},
+     "theta ~ beta(0.48, 0.061);  // theta ~ beta_proportion(0.89, 0.54);\n"},
+};
+
+class DigitsFormatTest : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(DigitsFormatTest, NumbersHaveTheDigitsAsked) {
+    std::vector<std::string> args = GetParam().args;
+    for (const char* value : {"5", "0.15", "15", "0.75"}) args.emplace_back(value);
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DigitsFormatTest, ::testing::ValuesIn(kDigitsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SolveToolFormatTest, JsonNumbersIgnoreDigits) {
+    const std::vector<std::string> values = {"5", "0.15", "15", "0.75"};
+    std::vector<std::string> withDigits = {"--format", "json", "--digits", "2"};
+    withDigits.insert(withDigits.end(), values.begin(), values.end());
+    std::vector<std::string> without = {"--format", "json"};
+    without.insert(without.end(), values.begin(), values.end());
+    EXPECT_EQ(RunTool(withDigits).out, RunTool(without).out);
+}
+
+struct BadFormat {
+    const char* name;
+    std::vector<std::string> args;
+    std::string errFragment;
+};
+
+const BadFormat kBadFormats[] = {
+    {"Unknown", {"--format", "xml"}, "not 'xml'"},
+    {"WrongCase", {"--format=TSV"}, "not 'TSV'"},
+    {"Empty", {"--format="}, "not ''"},
+    {"Missing", {"--format"}, "--format needs a value"},
+};
+
+class BadFormatTest : public ::testing::TestWithParam<BadFormat> {};
+
+TEST_P(BadFormatTest, IsACommandLineErrorNamingTheFormats) {
+    const ToolRun run = RunTool(GetParam().args, "5 0.15 15 0.75\n");
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(GetParam().errFragment), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tsv, csv, text, r, stan, jags, pymc, scipy, preliz, json"),
+              std::string::npos)
+        << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadFormatTest, ::testing::ValuesIn(kBadFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
