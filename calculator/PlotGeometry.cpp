@@ -55,7 +55,7 @@ double Cumulative(const Beta& d, double x) {
 // then each piece halved while its midpoint lies further than tolerance from
 // the straight line, values compared after clamping at top.
 template <class F>
-std::vector<Point> Adaptive(const F& f, Interval range, std::vector<double> extraX,
+std::vector<Point> Adaptive(const F& f, Interval range, const std::vector<double>& extraX,
                             double tolerance, double top) {
     std::vector<double> xs;
     xs.reserve(kInitialPieces + 1 + extraX.size());
