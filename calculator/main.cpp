@@ -1,16 +1,37 @@
 // The calculator: the application object, then the calculator window (the
-// main window, created first), the evaluator and the solver (hidden), then
-// the message loop until the main window closes.
+// main window, created first), the evaluator and the solver (hidden), the
+// result panels' menus and keys with the distribution window, then the
+// message loop until the main window closes.
+
+#include <cstdio>
+#include <cstring>
 
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
+#include "platform/Version.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/FormWindow.h"
 #include "solver/ParamUnit.h"
 
+namespace {
+
+// --version is answered before the Qt application exists, so it works on a
+// machine without a display (package checks, scripts over ssh).
+bool AsksForVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (AsksForVersion(argc, argv)) {
+        return std::printf("%s\n", platform::kVersionLine) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+    }
     platform::qt::Application application(argc, argv);
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);

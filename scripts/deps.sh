@@ -5,6 +5,8 @@ set -eu
 
 packages="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core $*"
 
+# Manual pages, the desktop-file and metainfo checks, the Debian package.
+packages="$packages help2man groff-base desktop-file-utils appstream dpkg-dev file"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -11,6 +11,7 @@
 #include "numerics/BetaUnit.h"
 #include "platform/Console.h"
 #include "platform/Form.h"
+#include "platform/Version.h"
 #include "solver/ParamUnit.h"
 #include "solvetool/SolveToolCase.h"
 #include "solvetool/SolveToolConsole.h"
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
     RowWriter out;
     if (options.help) {
         return out.Write(std::string(HelpText())) ? kAllSolved : kStreamFailure;
+    }
+    if (options.version) {
+        return out.Write(std::string(platform::kVersionLine) + "\n") ? kAllSolved : kStreamFailure;
     }
     Session session(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
     if (const std::string preamble = Preamble(options.format);

@@ -43,6 +43,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--digits") {
             if (i + 1 == argc) {
                 options.usageError = "--digits needs a value";
@@ -63,8 +65,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.usageError = "unknown option '" + std::string(arg) + "'";
         }
     }
-    if (options.usageError.empty() && !options.help && !options.values.empty() &&
-        options.values.size() != kValuesPerCase) {
+    if (options.usageError.empty() && !options.help && !options.version &&
+        !options.values.empty() && options.values.size() != kValuesPerCase) {
         options.usageError =
             "expected the four values LQ LX UQ UX, or none to read cases from "
             "standard input; got " +
@@ -75,7 +77,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 
 std::string_view HelpText() {
     return R"(Usage: vantrel-solve [--format F] [--digits N] LQ LX UQ UX
-       vantrel-solve [--format F] [--digits N] < cases
+  or:  vantrel-solve [--format F] [--digits N] < cases
+  or:  vantrel-solve --help | --version
 Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
 the Vantrel calculator shows: LQ percent of the distribution at or below LX
 (the lower statement) and UQ percent at or below UX (the upper statement).
@@ -88,6 +91,12 @@ lines starting with # are skipped; each line is answered as it arrives.
   LX, UX   x values in [0, 1], written with "." as the decimal separator
            whatever the regional settings (1e-1 and .5 are accepted)
 
+Options:
+  --format F   write each case in the form F (below); tsv by default
+  --digits N   print mean, total, a and b with N significant digits (1 to 21)
+  -h, --help   print this help and exit
+  --version    print the version and exit
+
 Output (--format tsv, the default): a header line, then one tab-separated row
 per case with the columns
   LQ LX UQ UX  the inputs as given
@@ -95,18 +104,21 @@ per case with the columns
   total        n = a + b (the calculator's "Beta")
   a, b         n * m and n * (1 - m)
   brack1..3    the iteration peaks of the three bisections
-  status       fit              the bisection on the total met its tolerance
-                                and Beta(a, b) meets both statements: its
-                                percentage at each x rounds to the one asked
-               approximate      the bisection met its tolerance, but Beta(a, b)
-                                misses a statement by half a point or more
-               no-bracket       the doubled total reached the ceiling, the
-                                bisection on the total was skipped; m and n do
-                                not meet both statements
-               iteration-limit  the bisection on the total stopped at its limit
-               error            a field did not read or the solve failed
+  status       fit, approximate, no-bracket, iteration-limit or error (below)
   note         what the status means for these inputs, with the percentages
                Beta(a, b) puts at or below each x, or the error message
+
+Status:
+  fit              the bisection on the total met its tolerance and
+                   Beta(a, b) meets both statements: its percentage at each
+                   x rounds to the one asked
+  approximate      the bisection met its tolerance, but Beta(a, b) misses a
+                   statement by half a point or more
+  no-bracket       the doubled total reached the ceiling, the bisection on
+                   the total was skipped; m and n do not meet both statements
+  iteration-limit  the bisection on the total stopped at its limit
+  error            a field did not read or the solve failed
+
 Numbers use the calculator's display format (8 significant digits) with "."
 as the separator; --digits N prints mean, total, a and b with N significant
 digits (1 to 21; 21 digits give the exact extended value). Tabs and control

@@ -12,6 +12,7 @@ namespace solvetool {
 
 struct Options {
     bool help = false;
+    bool version = false;  // print the version line and stop
     // Significant digits of the numbers written; the format's own default
     // unless --digits is given.
     std::optional<int> digits;

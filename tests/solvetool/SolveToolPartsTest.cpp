@@ -1,10 +1,11 @@
-// Pieces of vantrel-solve tested in-process: the line reader, field
-// splitting and the diagnostic console.
+// Pieces of vantrel-solve tested in-process: the command line, the line
+// reader, field splitting and the diagnostic console.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,14 @@
 
 #include "solvetool/SolveToolConsole.h"
 #include "solvetool/SolveToolInput.h"
+#include "solvetool/SolveToolOptions.h"
 
 namespace {
 
 using solvetool::DiagnosticConsole;
 using solvetool::LineReader;
+using solvetool::Options;
+using solvetool::ParseOptions;
 using solvetool::SplitFields;
 
 // Reads everything from a file holding the text; each line as text, other
@@ -41,6 +45,51 @@ std::vector<std::string> ReadAll(const std::string& text) {
     std::fclose(file);
     return results;
 }
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<const char*> args;  // after the program name
+    bool help;
+    bool version;
+    std::optional<int> digits;  // nullopt: the format's own default
+    std::size_t values;
+    std::string errorFragment;  // empty: the command line is right
+};
+
+const CommandLineCase kCommandLines[] = {
+    {"Nothing", {}, false, false, std::nullopt, 0, ""},
+    {"Version", {"--version"}, false, true, std::nullopt, 0, ""},
+    {"VersionIgnoresAnyValueCount", {"--version", "5", "0.15"}, false, true, std::nullopt, 2, ""},
+    {"VersionAfterDigits", {"--digits", "3", "--version"}, false, true, 3, 0, ""},
+    {"HelpAndVersion", {"--version", "-h"}, true, true, std::nullopt, 0, ""},
+    {"VersionTakesNoValue", {"--version=1"}, false, false, std::nullopt, 0, "'--version=1'"},
+    {"ShortVIsAValue", {"-v"}, false, false, std::nullopt, 1, "got 1"},
+    {"VersionAfterDoubleDashIsAValue", {"--", "--version"}, false, false, std::nullopt, 1, "got 1"},
+    {"OneCase", {"5", "0.15", "15", "0.75"}, false, false, std::nullopt, 4, ""},
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, ReadsOptionsAndValues) {
+    const CommandLineCase& c = GetParam();
+    std::vector<const char*> argv{"vantrel-solve"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Options options = ParseOptions(static_cast<int>(argv.size()), argv.data());
+    if (c.errorFragment.empty()) {
+        EXPECT_EQ(options.usageError, "");
+    } else {
+        EXPECT_NE(options.usageError.find(c.errorFragment), std::string::npos)
+            << options.usageError;
+        return;  // the rest of a wrong command line is not used
+    }
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+    EXPECT_EQ(options.digits, c.digits);
+    EXPECT_EQ(options.values.size(), c.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(kCommandLines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineReaderTest, SplitsLinesAndDropsCarriageReturns) {
     EXPECT_EQ(ReadAll("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));

@@ -263,6 +263,9 @@ const ExitCase kExitCases[] = {
     {"ValuesAfterDoubleDash", {"--", "5", "0.15", "15", "0.75"}, "", 0, "fit", ""},
     {"Help", {"--help"}, "", 0, "Usage: vantrel-solve", ""},
     {"ShortHelp", {"-h"}, "", 0, "Exit status", ""},
+    {"HelpListsVersion", {"--help"}, "", 0, "--version", ""},
+    {"Version", {"--version"}, "", 0, "vantrel ", ""},
+    {"VersionReadsNoInput", {"--version"}, "5 0.15 15 0.75\n", 0, "vantrel ", ""},
     {"DigitsEquals", {"--digits=21", "5", "0.15", "15", "0.75"}, "", 0, "0.53955078125", ""},
     {"ThreeValues", {"5", "0.15", "15"}, "", 2, "", "expected the four values"},
     {"FiveValues", {"5", "0.15", "15", "0.75", "1"}, "", 2, "", "got 5"},
@@ -293,6 +296,14 @@ TEST_P(ExitStatusTest, EndsWithTheDocumentedStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitStatusTest, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SolveToolTest, VersionIsOneLineWithTheProjectVersion) {
+    const ToolRun run = RunTool({"--version"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "vantrel " VANTREL_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
 
 TEST(SolveToolTest, AnswersEachLineAsItArrives) {
     int exitCode = -1;

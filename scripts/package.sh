@@ -1,0 +1,22 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package: a Release build with the `package` preset (no
+# tests, no benchmarks) in build/package, then CPack's DEB generator.
+# The package is build/package/vantrel_<version>_<architecture>.deb; its
+# full path is the last line printed.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+# Time stamps inside the package (the manual page dates) come from the last
+# commit, so building the same commit again gives the same files.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+fi
+cmake --preset package
+cmake --build --preset package
+# Whatever the install rules create without explicit permissions gets the
+# usual 0644 and 0755, not the caller's umask.
+umask 022
+(cd build/package && rm -f vantrel_*.deb && cpack -G DEB)
+ls "$(pwd)"/build/package/vantrel_*.deb
