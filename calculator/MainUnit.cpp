@@ -1,5 +1,6 @@
 #include "calculator/MainUnit.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -126,6 +127,15 @@ TVantrel::TVantrel() : platform::Form("Vantrel") {
 }
 
 void TVantrel::Button1Click(platform::Control* /*sender*/) {
+    try {
+        Calculate();
+    } catch (const std::exception& e) {
+        if (OnCalculationFailed) OnCalculationFailed(e.what());
+        throw;
+    }
+}
+
+void TVantrel::Calculate() {
     ParamForm->LowerX = platform::TextToExtended(Edit1->Caption());
     ParamForm->UpperX = platform::TextToExtended(Edit2->Caption());
     ParamForm->LowerQ = platform::SpinEditValue(SpinEdit1->Caption(), SpinEdit1->minValue);

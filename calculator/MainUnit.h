@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "fit/FitResult.h"
 #include "platform/Form.h"
@@ -30,6 +31,10 @@ class TVantrel : public platform::Form {
 
     // Called after each successful calculation, with its result.
     std::function<void(const fit::FitResult&)> OnFitChanged;
+
+    // Called when a calculation stops with an error, with its message, just
+    // before the error goes on to the default handler unchanged.
+    std::function<void(const std::string&)> OnCalculationFailed;
 
     platform::Control* Button1;
     platform::BitBtnControl* BitBtn1;
@@ -62,6 +67,9 @@ class TVantrel : public platform::Form {
     static constexpr int kClientHeight = 333;
 
   private:
+    // Button1Click's work; an error leaves it unchanged.
+    void Calculate();
+
     // The result panels' hint, and their warning colour when the fit does
     // not meet both statements.
     void ShowVerdict(const fit::FitResult& result);

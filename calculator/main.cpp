@@ -1,6 +1,7 @@
 // The calculator: the application object, then the calculator window (the
-// main window, created first), the evaluator and the solver (hidden), then
-// the message loop until the main window closes.
+// main window, created first), the evaluator and the solver (hidden), the
+// result panels' menus and keys with the distribution window, then the
+// message loop until the main window closes.
 
 #include <cstdio>
 #include <cstring>
@@ -8,11 +9,13 @@
 #include <unistd.h>
 
 #include "calculator/MainUnit.h"
+#include "calculator/ResultActions.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "platform/StandardStreams.h"
 #include "platform/Version.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/FormWindow.h"
 #include "solver/ParamUnit.h"
 
 namespace {
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);
     platform::CreateForm(ParamForm);
+    application.ShowForms();
+    calculator::ResultActions::Attach(*application.WindowOf(*Vantrel));
     const int code = application.Run();
     platform::DestroyForms();
     return code;

@@ -1,20 +1,31 @@
 // Renders the calculator window right after its first calculation into a PNG
 // file (by default docs/screenshot.png), for the documentation. Runs under
 // Qt's offscreen platform unless another one is asked for, so it needs no
-// display. With four more arguments they are typed into the lower
-// percentage, lower x, upper percentage and upper x boxes first.
+// display.
 //
-// Usage: vantrel-screenshot [output.png [LQ LX UQ UX]]
+// Usage: vantrel-screenshot [--distribution] [--cumulative]
+//                           [--inputs LQ LX UQ UX] [output.png]
+//
+// --distribution  the distribution window beside the calculator, opened as
+//                 a double-click on the "Alpha" result opens it
+// --cumulative    that window showing the distribution function
+// --inputs        the two statements typed in before "Calculate Parameters"
 
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
+#include "calculator/DistributionWindow.h"
 #include "calculator/MainUnit.h"
+#include "calculator/ResultActions.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "platform/qt/Application.h"
@@ -34,13 +45,69 @@ class StderrReporter : public platform::qt::ErrorReporter {
     bool failed = false;
 };
 
+struct Options {
+    QString output = QStringLiteral("docs/screenshot.png");
+    bool distribution = false;
+    bool cumulative = false;
+    QStringList inputs;  // LQ LX UQ UX, or empty for the window's own
+    bool valid = true;
+};
+
+Options ReadOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--distribution")) {
+            options.distribution = true;
+        } else if (arg == QLatin1String("--cumulative")) {
+            options.distribution = true;
+            options.cumulative = true;
+        } else if (arg == QLatin1String("--inputs") && i + 4 < argc) {
+            for (int k = 1; k <= 4; ++k) options.inputs << QString::fromLocal8Bit(argv[i + k]);
+            i += 4;
+        } else if (!arg.startsWith(QLatin1String("--"))) {
+            options.output = arg;
+        } else {
+            options.valid = false;
+        }
+    }
+    return options;
+}
+
+void Type(platform::qt::FormWindow& window, platform::Control* box, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(window.WidgetOf(*box))) edit->setText(text);
+}
+
+// The two windows side by side on the window colour, as on a desktop.
+QImage SideBySide(QWidget& left, QWidget& right) {
+    const QPixmap a = left.grab();
+    const QPixmap b = right.grab();
+    const int gap = 16;
+    const qreal ratio = a.devicePixelRatio();
+    const QSize logical(a.width() / ratio + gap + b.width() / ratio,
+                        std::max(a.height() / ratio, b.height() / ratio));
+    QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(left.palette().color(QPalette::Mid));
+    QPainter painter(&image);
+    painter.drawPixmap(QPointF(0, 0), a);
+    painter.drawPixmap(QPointF(a.width() / ratio + gap, 0), b);
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "docs/screenshot.png";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     platform::qt::Application application(argc, argv);
+    const Options options = ReadOptions(argc, argv);
+    if (!options.valid) {
+        std::fprintf(stderr,
+                     "usage: vantrel-screenshot [--distribution] [--cumulative] "
+                     "[--inputs LQ LX UQ UX] [output.png]\n");
+        return 2;
+    }
     StderrReporter reporter;
     application.SetErrorReporter(&reporter);
     platform::CreateForm(Vantrel);
@@ -49,28 +116,34 @@ int main(int argc, char** argv) {
     application.ShowForms();
 
     platform::qt::FormWindow* window = application.WindowOf(*Vantrel);
-    if (argc == 6) {
-        const platform::Control* boxes[] = {Vantrel->SpinEdit1, Vantrel->Edit1, Vantrel->SpinEdit2,
-                                            Vantrel->Edit2};
-        for (int i = 0; i < 4; ++i) {
-            auto* box = qobject_cast<QLineEdit*>(window->WidgetOf(*boxes[i]));
-            box->setText(QString::fromLocal8Bit(argv[2 + i]));
-        }
-    } else if (argc > 2) {
-        std::fprintf(stderr, "usage: vantrel-screenshot [output.png [LQ LX UQ UX]]\n");
-        platform::DestroyForms();
-        return 2;
+    calculator::ResultActions* actions = calculator::ResultActions::Attach(*window);
+    if (options.inputs.size() == 4) {
+        Type(*window, Vantrel->SpinEdit1, options.inputs[0]);
+        Type(*window, Vantrel->Edit1, options.inputs[1]);
+        Type(*window, Vantrel->SpinEdit2, options.inputs[2]);
+        Type(*window, Vantrel->Edit2, options.inputs[3]);
     }
     auto* calculate = qobject_cast<QAbstractButton*>(window->WidgetOf(*Vantrel->Button1));
     calculate->click();
     QCoreApplication::processEvents();
 
-    const bool saved = !reporter.failed && window->grab().save(output, "PNG");
+    bool saved = false;
+    if (!reporter.failed && options.distribution) {
+        actions->ShowDistribution();
+        calculator::DistributionWindow* distribution = actions->Distribution();
+        if (distribution != nullptr) {
+            if (options.cumulative) distribution->SetView(plot::View::Cumulative);
+            QCoreApplication::processEvents();
+            saved = SideBySide(*window, *distribution).save(options.output, "PNG");
+        }
+    } else if (!reporter.failed) {
+        saved = window->grab().save(options.output, "PNG");
+    }
     platform::DestroyForms();
     if (reporter.failed) return 1;
     if (!saved) {
         std::fprintf(stderr, "vantrel-screenshot: cannot write %s\n",
-                     output.toLocal8Bit().constData());
+                     options.output.toLocal8Bit().constData());
         return 1;
     }
     return 0;

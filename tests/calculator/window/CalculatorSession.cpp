@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "calculator/MainUnit.h"
+#include "calculator/ResultActions.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "platform/qt/Application.h"
@@ -46,6 +47,8 @@ CalculatorSession::CalculatorSession() {
     platform::CreateForm(ParamForm);
     App().ShowForms();
     window_ = App().WindowOf(*Vantrel);
+    // The result panels' menus and keys, as the program attaches them.
+    actions_ = calculator::ResultActions::Attach(*window_);
     // Returns as soon as the window is active; the limit only stops a wait
     // that would never end, and is generous for a busy machine.
     if (!QTest::qWaitForWindowActive(window_, 60000))

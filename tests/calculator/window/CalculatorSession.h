@@ -12,6 +12,10 @@
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/SpinEdit.h"
 
+namespace calculator {
+class ResultActions;
+}
+
 namespace platform::qt {
 class Application;
 class FormWindow;
@@ -44,6 +48,7 @@ class CalculatorSession {
     static platform::qt::Application& App();
 
     platform::qt::FormWindow* Window() const { return window_; }
+    calculator::ResultActions* Actions() const { return actions_; }
     // Whether the window is still open, on screen and in the form.
     bool Open() const;
 
@@ -76,5 +81,6 @@ class CalculatorSession {
   private:
     CapturingReporter reporter_;
     platform::qt::FormWindow* window_ = nullptr;
+    calculator::ResultActions* actions_ = nullptr;
     int beepsAtStart_ = 0;
 };

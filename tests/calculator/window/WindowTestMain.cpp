@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
         {"TooltipTest", [] { return MakeTooltipTest(); }},
         {"TextFitTest", [] { return MakeTextFitTest(); }},
         {"PlacementTest", [] { return MakePlacementTest(); }},
+        {"DistributionWindowTest", [] { return MakeDistributionWindowTest(); }},
+        {"PlotPaintTest", [] { return MakePlotPaintTest(); }},
+        {"CopyTest", [] { return MakeCopyTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
         const auto found = classes.find(argv[1]);

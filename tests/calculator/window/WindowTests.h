@@ -12,3 +12,6 @@ std::unique_ptr<QObject> MakeErrorBoxTest();
 std::unique_ptr<QObject> MakeTooltipTest();
 std::unique_ptr<QObject> MakeTextFitTest();
 std::unique_ptr<QObject> MakePlacementTest();
+std::unique_ptr<QObject> MakeDistributionWindowTest();
+std::unique_ptr<QObject> MakePlotPaintTest();
+std::unique_ptr<QObject> MakeCopyTest();

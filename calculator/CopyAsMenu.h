@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// "Copy as": the latest fit onto the clipboard in each export format, from
+// the calculator's result panels and from the distribution window alike.
+
+#include <optional>
+
+#include "fit/FitFormats.h"
+#include "fit/FitResult.h"
+
+class QMenu;
+
+namespace calculator {
+
+// The fit in the format, as text on the clipboard.
+void CopyFit(const fit::FitResult& result, fit::Format format);
+
+// Adds one item per format to menu, labelled as the formats are; the items
+// copy `result` as it is now, and are disabled without a result.
+void AddFormatItems(QMenu& menu, const std::optional<fit::FitResult>& result);
+
+// Adds the "Copy as" submenu to menu with one item per format, labelled as
+// the formats are; the items copy `result` as it is now. Without a result
+// the submenu is there with every item disabled.
+QMenu* AddCopyAsMenu(QMenu& menu, const std::optional<fit::FitResult>& result);
+
+}  // namespace calculator
