@@ -14,9 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "calculator/CopyAsMenu.h"
 #include "calculator/PlotGeometry.h"
@@ -74,8 +76,7 @@ QString NumbersText(const fit::FitResult& result) {
     const fit::FittedNumbers& f = *result.fitted;
     row(QStringLiteral("mean"), Number(f.mean));
     row(QStringLiteral("sd"), Number(f.sd));
-    row(QStringLiteral("mode"),
-        f.mode ? Number(*f.mode) : QStringLiteral("no single peak"));
+    row(QStringLiteral("mode"), f.mode ? Number(*f.mode) : QStringLiteral("no single peak"));
     row(QStringLiteral("median"), Number(f.median));
     row(QStringLiteral("5 % quantile"), Number(f.quantile05));
     row(QStringLiteral("95 % quantile"), Number(f.quantile95));
@@ -200,10 +201,27 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     connect(saveImage, &QPushButton::clicked, this, [this] { AskAndSave(); });
 
     resize(1000, 620);
-    if (owner != nullptr) {
-        // Beside the calculator, where the screen has room.
-        move(owner->frameGeometry().topRight() + QPoint(12, 0));
+    if (owner != nullptr) PlaceBeside(*owner);
+}
+
+void DistributionWindow::PlaceBeside(const QWidget& owner) {
+    // Beside the calculator where the screen has room; otherwise as far right
+    // and up as keeps the whole window on the calculator's screen, made
+    // smaller first when the screen is smaller than the window.
+    QPoint at = owner.frameGeometry().topRight() + QPoint(12, 0);
+    const QScreen* screen = owner.screen();
+    if (screen == nullptr) {
+        move(at);
+        return;
     }
+    const QRect area = screen->availableGeometry();
+    // Room for a window manager's frame, which is not known before showing.
+    const QSize frame(16, 40);
+    resize(size().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
+    const QSize outer = size() + frame;
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    move(at);
 }
 
 void DistributionWindow::ShowFit(const fit::FitResult& result) {

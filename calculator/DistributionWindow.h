@@ -55,6 +55,7 @@ class DistributionWindow : public QWidget {
     QString NumbersText() const;
 
   private:
+    void PlaceBeside(const QWidget& owner);
     void AskAndSave();
     void ShowVerdict(const fit::FitResult& result);
 

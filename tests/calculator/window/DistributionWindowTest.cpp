@@ -11,9 +11,12 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <cmath>
+
+#include "platform/qt/FormWindow.h"
 
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
@@ -117,6 +120,15 @@ class DistributionWindowTest : public QObject {
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("Fitted Beta")));
         QVERIFY(window->isWindow());
         QVERIFY(!window->isModal());
+        // Whole on the calculator's screen, right of the calculator where
+        // there is room.
+        const QRect area = session.Window()->screen()->availableGeometry();
+        QVERIFY2(area.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
         QCOMPARE(Text(window, "caption"), kFirstCaption);
         QCOMPARE(session.ErrorTexts(), QStringList());
         // The calculator goes on working beside it.
