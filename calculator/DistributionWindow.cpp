@@ -81,12 +81,14 @@ QString NumbersText(const fit::FitResult& result) {
     row(QStringLiteral("5 % quantile"), Number(f.quantile05));
     row(QStringLiteral("95 % quantile"), Number(f.quantile95));
     lines << QString();
+    // Columns wide enough that a two-digit percentage near an end ("0.57 %")
+    // and a quantile in six digits ("0.000189109") keep a space before them.
     lines << QStringLiteral("%1 %2 %3 %4 %5")
                  .arg(QString(), -6)
                  .arg(QStringLiteral("x"), -8)
                  .arg(QStringLiteral("asked"), 5)
-                 .arg(QStringLiteral("fitted"), 8)
-                 .arg(QStringLiteral("fitted x"), 10);
+                 .arg(QStringLiteral("fitted"), 9)
+                 .arg(QStringLiteral("fitted x"), 11);
     const auto statement = [&lines](const QString& name, const fit::Statement& s, double fitted,
                                     double quantile) {
         lines << QStringLiteral("%1 %2 %3 %4 %5")
@@ -94,8 +96,8 @@ QString NumbersText(const fit::FitResult& result) {
                      .arg(QString::fromStdString(fit::XText(s)), -8)
                      .arg(QStringLiteral("%1 %").arg(s.percent), 5)
                      .arg(QString::fromStdString(fit::PercentText(fitted)) + QStringLiteral(" %"),
-                          8)
-                     .arg(Number(quantile), 10);
+                          9)
+                     .arg(Number(quantile), 11);
     };
     statement(QStringLiteral("lower"), result.statements.lower, f.lowerPercent, f.lowerQuantile);
     statement(QStringLiteral("upper"), result.statements.upper, f.upperPercent, f.upperQuantile);

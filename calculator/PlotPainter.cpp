@@ -328,10 +328,24 @@ class FitPainter {
 
         QString xTitle = QStringLiteral("x");
         if (range_.zoomed) {
-            xTitle = QStringLiteral(
-                         "x, zoomed to %1 \u2013 %2 where nearly all the mass lies "
-                         "(the whole range is 0 \u2013 1)")
-                         .arg(Tick(range_.x.lo, xStep_), Tick(range_.x.hi, xStep_));
+            // The longest wording that fits under the plot, shortest last.
+            const QString span = QStringLiteral("%1 \u2013 %2")
+                                     .arg(Tick(range_.x.lo, xStep_), Tick(range_.x.hi, xStep_));
+            const QString wordings[] = {
+                QStringLiteral("x, zoomed to %1 where nearly all the mass lies "
+                               "(the whole range is 0 \u2013 1)")
+                    .arg(span),
+                QStringLiteral("x, zoomed to %1 where nearly all the mass lies").arg(span),
+                QStringLiteral("x, zoomed to %1").arg(span),
+            };
+            const double room = rect_.width() - 8;
+            xTitle = fm.elidedText(wordings[2], Qt::ElideRight, static_cast<int>(room));
+            for (const QString& wording : wordings) {
+                if (fm.horizontalAdvance(wording) <= room) {
+                    xTitle = wording;
+                    break;
+                }
+            }
         }
         const double w = fm.horizontalAdvance(xTitle);
         const double titleY = rect_.bottom() - 6 - fm.descent();
