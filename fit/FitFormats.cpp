@@ -60,32 +60,9 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 }
 
 // A text made safe for a one-line comment in any of the languages (and for
-// plain text): control characters appear as \t, \n, \r or \xHH, and so do
-// bytes that are not UTF-8 (Python refuses a source file that is not).
+// plain text); Python refuses a source file that is not UTF-8.
 std::string OneLine(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8Length(text, i);
-        if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (length == 0 || c < 0x20 || c == 0x7f) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out.append(text, i, length);
-            i += length;
-            continue;
-        }
-        ++i;
-    }
-    return out;
+    return EscapeControls(text, InvalidUtf8::Escape);
 }
 
 std::string JsonString(std::string_view text) {
@@ -325,6 +302,33 @@ std::string Write(const FitResult& result, Format format, int digits, bool oneLi
 }
 
 }  // namespace
+
+std::string EscapeControls(std::string_view text, InvalidUtf8 invalid) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = Utf8Length(text, i);
+        if (length == 0 && invalid == InvalidUtf8::Keep) length = 1;
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (length == 0 || c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
 
 std::span<const FormatInfo> Formats() {
     return kFormats;

@@ -31,6 +31,13 @@ std::optional<Format> FormatNamed(std::string_view name);
 // asked otherwise.
 inline constexpr int kCodeDigits = 6;
 
+// What EscapeControls does with bytes that do not form UTF-8.
+enum class InvalidUtf8 { Keep, Escape };
+
+// A text kept on one line: tabs, line breaks and other control characters
+// appear as \t, \n, \r or \xHH; with Escape, so do bytes that are not UTF-8.
+std::string EscapeControls(std::string_view text, InvalidUtf8 invalid);
+
 // The result in the format, ending with a line break. `digits` is the number
 // of significant digits of the numbers written (JSON always writes enough to
 // give back the same double).

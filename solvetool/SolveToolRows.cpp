@@ -1,6 +1,5 @@
 #include "solvetool/SolveToolRows.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/NumberText.h"
@@ -51,25 +50,7 @@ std::string HeaderLine() {
 }
 
 std::string EscapeField(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return fit::EscapeControls(text, fit::InvalidUtf8::Keep);
 }
 
 std::string RowLine(const CaseRow& row, int digits) {
@@ -78,23 +59,11 @@ std::string RowLine(const CaseRow& row, int digits) {
         line += EscapeField(field);
         line += '\t';
     }
-    const fit::FitResult& r = row.result;
-    if (!fit::HasSolution(r.outcome)) {
-        line += "\t\t\t\t\t\t\t";
-    } else {
-        for (const long double v : {r.m, r.n, r.a, r.b}) {
-            line += platform::FormatGeneral(v, digits, '.');
-            line += '\t';
-        }
-        for (const int peak : {r.brack1, r.brack2, r.brack3}) {
-            line += platform::IntToText(peak);
-            line += '\t';
-        }
+    for (const std::string& column : ResultColumns(row.result, digits)) {
+        line += EscapeField(column);
+        line += '\t';
     }
-    line += fit::OutcomeName(r.outcome);
-    line += '\t';
-    line += EscapeField(r.note);
-    line += '\n';
+    line.back() = '\n';
     return line;
 }
 
