@@ -22,10 +22,10 @@
 #include "platform/Console.h"
 #include "platform/Form.h"
 #include "solver/ParamUnit.h"
-#include "solvetool/SolveToolConsole.h"
-#include "solvetool/SolveToolInput.h"
-#include "solvetool/SolveToolLine.h"
-#include "solvetool/SolveToolRows.h"
+#include "solvetool/Console.h"
+#include "solvetool/Input.h"
+#include "solvetool/Line.h"
+#include "solvetool/Rows.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "solvetool/SolveToolConsole.h"
-#include "solvetool/SolveToolInput.h"
-#include "solvetool/SolveToolOptions.h"
+#include "solvetool/Console.h"
+#include "solvetool/Input.h"
+#include "solvetool/Options.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "solvetool/SolveToolLine.h"
+#include "solvetool/Line.h"
 
-#include "solvetool/SolveToolInput.h"
+#include "solvetool/Input.h"
 
 namespace solvetool {
 

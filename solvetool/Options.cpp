@@ -1,4 +1,4 @@
-#include "solvetool/SolveToolOptions.h"
+#include "solvetool/Options.h"
 
 #include "platform/NumberText.h"
 

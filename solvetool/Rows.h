@@ -10,7 +10,7 @@
 
 #include "fit/FitFormats.h"
 
-#include "solvetool/SolveToolCase.h"
+#include "solvetool/Case.h"
 
 namespace solvetool {
 

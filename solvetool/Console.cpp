@@ -1,4 +1,4 @@
-#include "solvetool/SolveToolConsole.h"
+#include "solvetool/Console.h"
 
 #include <string>
 

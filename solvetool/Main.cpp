@@ -14,12 +14,12 @@
 #include "platform/StandardStreams.h"
 #include "platform/Version.h"
 #include "solver/ParamUnit.h"
-#include "solvetool/SolveToolCase.h"
-#include "solvetool/SolveToolConsole.h"
-#include "solvetool/SolveToolInput.h"
-#include "solvetool/SolveToolLine.h"
-#include "solvetool/SolveToolOptions.h"
-#include "solvetool/SolveToolRows.h"
+#include "solvetool/Case.h"
+#include "solvetool/Console.h"
+#include "solvetool/Input.h"
+#include "solvetool/Line.h"
+#include "solvetool/Options.h"
+#include "solvetool/Rows.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "solvetool/SolveToolRows.h"
+#include "solvetool/Rows.h"
 
 namespace solvetool {
 

@@ -1,4 +1,4 @@
-#include "solvetool/SolveToolInput.h"
+#include "solvetool/Input.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "solvetool/SolveToolRows.h"
+#include "solvetool/Rows.h"
 
 #include <vector>
 

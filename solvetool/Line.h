@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "solvetool/SolveToolCase.h"
+#include "solvetool/Case.h"
 
 namespace solvetool {
 

@@ -1,4 +1,4 @@
-#include "solvetool/SolveToolCase.h"
+#include "solvetool/Case.h"
 
 #include <optional>
 #include <variant>
