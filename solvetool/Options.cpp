@@ -1,7 +1,5 @@
 #include "solvetool/Options.h"
 
-#include "platform/NumberText.h"
-
 namespace solvetool {
 namespace {
 
@@ -9,14 +7,32 @@ constexpr int kFewestDigits = 1;
 constexpr int kMostDigits = 21;
 constexpr std::size_t kValuesPerCase = 4;
 
+// Plain decimal digits only: no sign, blank or "$" hexadecimal.
+std::optional<int> PlainNumber(std::string_view text) {
+    constexpr std::size_t kLongest = 9;  // stays well inside an int
+    if (text.empty() || text.size() > kLongest) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 void SetDigits(Options& options, std::string_view text) {
-    const std::optional<std::int32_t> digits = platform::TextToInt32(text);
+    const std::optional<int> digits = PlainNumber(text);
     if (!digits || *digits < kFewestDigits || *digits > kMostDigits) {
         options.usageError =
             "--digits needs a whole number from 1 to 21, not '" + std::string(text) + "'";
         return;
     }
     options.digits = *digits;
+}
+
+// "-" and a letter: a short option, not a value such as "-0.1".
+bool IsShortOption(std::string_view arg) {
+    return arg.size() >= 2 && arg[0] == '-' &&
+           ((arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
 }
 
 void SetFormat(Options& options, std::string_view text) {
@@ -36,7 +52,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     bool optionsEnded = false;
     for (int i = 1; i < argc && options.usageError.empty(); ++i) {
         const std::string_view arg = argv[i];
-        const bool isOption = !optionsEnded && (arg.starts_with("--") || arg == "-h");
+        const bool isOption = !optionsEnded && (arg.starts_with("--") || IsShortOption(arg));
         if (!isOption) {
             options.values.emplace_back(arg);
         } else if (arg == "--") {
@@ -45,6 +61,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "--digits") {
             if (i + 1 == argc) {
                 options.usageError = "--digits needs a value";
