@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fit/CommentText.h"
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
 
@@ -110,7 +111,10 @@ std::string JsonNumber(double v) {
 }
 
 std::string JsonNumber(long double v) {
-    return JsonNumber(static_cast<double>(v));
+    const auto d = static_cast<double>(v);
+    // An extended value too small for a double would come out as 0.
+    if (d == 0.0 && v != 0.0L) return "null";
+    return JsonNumber(d);
 }
 
 std::string JsonNumber(std::optional<double> v) {
@@ -211,6 +215,12 @@ std::string Verdict(const FitResult& r) {
     return std::string(OutcomeName(r.outcome)) + ": " + OneLine(r.note);
 }
 
+// The verdict inside a model-code comment: typed text the note repeats is
+// written so that no language reads it as anything but comment text.
+std::string CommentVerdict(const FitResult& r) {
+    return std::string(OutcomeName(r.outcome)) + ": " + CommentNote(r.note, r.echoes);
+}
+
 // The prior statement itself.
 std::string Statement(const FitResult& r, Format format, int digits) {
     const std::string a = CodeNumber(r.a, digits);
@@ -248,14 +258,14 @@ std::string Code(const FitResult& r, Format format, int digits, bool oneLine) {
                           std::isfinite(r.m) && std::isfinite(r.n);
     if (!writable) {
         // Nothing to put in a model: the verdict alone, as a comment.
-        std::string line = mark + " " + Verdict(r);
+        std::string line = mark + " " + CommentVerdict(r);
         if (HasSolution(r.outcome)) line += " (a and b are not finite numbers)";
         return line + "\n";
     }
     const std::string statement = Statement(r, format, digits);
     std::vector<std::string> comments;
     if (format == Format::Stan) comments.push_back(StanProportion(r, digits));
-    if (r.outcome != Outcome::Fit) comments.push_back(Verdict(r));
+    if (r.outcome != Outcome::Fit) comments.push_back(CommentVerdict(r));
     if (oneLine) {
         std::string line = statement;
         for (std::size_t i = 0; i < comments.size(); ++i) {
@@ -266,7 +276,7 @@ std::string Code(const FitResult& r, Format format, int digits, bool oneLine) {
     }
     // The verdict comes first, so it is read before the prior is used.
     std::string text;
-    if (r.outcome != Outcome::Fit) text += mark + " " + Verdict(r) + "\n";
+    if (r.outcome != Outcome::Fit) text += mark + " " + CommentVerdict(r) + "\n";
     text += statement + "\n";
     if (format == Format::Stan) text += mark + " " + StanProportion(r, digits) + "\n";
     return text;

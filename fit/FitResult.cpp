@@ -234,11 +234,12 @@ FitResult ReadFit(const TParamForm& solver, Statements statements) {
     return r;
 }
 
-FitResult ErrorResult(Statements statements, std::string note) {
+FitResult ErrorResult(Statements statements, std::string note, std::vector<Echo> echoes) {
     FitResult r;
     r.statements = std::move(statements);
     r.outcome = Outcome::Error;
     r.note = std::move(note);
+    r.echoes = std::move(echoes);
     return r;
 }
 
