@@ -134,22 +134,24 @@ void DescribeToleranceMet(FitResult& r, bool onLastIteration) {
 }
 
 void Describe(const TParamForm& solver, FitResult& r) {
-    const bool bisectionSkipped = solver.Brack3Count == 0 && solver.BetaOut >= solver.MaxTotal;
-    if (bisectionSkipped) {
-        DescribeSkippedBisection(solver, r);
-    } else if (solver.Proceed) {
-        DescribeToleranceMet(r, false);
-    } else if (solver.Brack3Tolerance >= std::fabs(solver.LowerQuantileOut - solver.LowerX)) {
-        // The limit also ends the loop when the tolerance was met on the very
-        // last iteration allowed.
-        DescribeToleranceMet(r, true);
-    } else {
-        r.outcome = Outcome::IterationLimit;
-        r.note = "the bisection on the total stopped after " +
-                 platform::IntToText(solver.Brack3Count) +
-                 " iterations with the lower quantile at " + Number(solver.LowerQuantileOut) +
-                 ", not within " + Number(solver.Brack3Tolerance) + " of " +
-                 XText(r.statements.lower) + "; m meets only the upper statement";
+    switch (solver.TotalSearch) {
+        case TotalSearchEnd::Skipped:
+            DescribeSkippedBisection(solver, r);
+            break;
+        case TotalSearchEnd::ToleranceMet:
+            DescribeToleranceMet(r, false);
+            break;
+        case TotalSearchEnd::ToleranceMetOnLastIteration:
+            DescribeToleranceMet(r, true);
+            break;
+        case TotalSearchEnd::IterationLimit:
+            r.outcome = Outcome::IterationLimit;
+            r.note = "the bisection on the total stopped after " +
+                     platform::IntToText(solver.Brack3Count) +
+                     " iterations with the lower quantile at " + Number(solver.LowerQuantileOut) +
+                     ", not within " + Number(solver.Brack3Tolerance) + " of " +
+                     XText(r.statements.lower) + "; m meets only the upper statement";
+            break;
     }
     const bool missed = r.outcome == Outcome::NoBracket || r.outcome == Outcome::IterationLimit;
     if (missed && r.fitted) r.note += "; " + FittedPercents(r.statements, *r.fitted);

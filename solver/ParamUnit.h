@@ -7,6 +7,16 @@
 
 #include "platform/Form.h"
 
+// How the latest solve's search on the total ended.
+enum class TotalSearchEnd {
+    Skipped,       // the doubled total reached MaxTotal; the bisection did not run
+    ToleranceMet,  // the bisection met its tolerance
+    // The bisection met its tolerance on the last iteration its limit allows
+    // (the limit ended the loop as well).
+    ToleranceMetOnLastIteration,
+    IterationLimit,  // the bisection stopped at its limit without meeting its tolerance
+};
+
 class TParamForm : public platform::Form {
   public:
     TParamForm();
@@ -77,6 +87,8 @@ class TParamForm : public platform::Form {
     int Brack1Peak = 0;
     int Brack2Peak = 0;
     int Brack3Peak = 0;  // 0 unless the latest bisection met its tolerance
+    // Set by Solve where the search on the total ends.
+    TotalSearchEnd TotalSearch = TotalSearchEnd::Skipped;
 
   private:
     // Stores x, n * m and (1 - m) * n into the evaluator and evaluates.
