@@ -44,25 +44,25 @@ class TParamForm : public platform::Form {
 
     // The diagnostics view, as laid out in the designer. Only the three
     // "High" cells (Panel6, Panel8, Panel10) change at run time.
-    platform::Control* Label1;
-    platform::Control* Label2;
-    platform::Control* Label3;
-    platform::Control* Panel1;
-    platform::Control* Panel2;
-    platform::Control* Panel3;
-    platform::Control* Panel4;
-    platform::Control* Bevel1;
-    platform::Control* Label7;
-    platform::Control* Label8;
-    platform::Control* Label4;
-    platform::Control* Panel5;
-    platform::Control* Panel6;
-    platform::Control* Label5;
-    platform::Control* Panel7;
-    platform::Control* Panel8;
-    platform::Control* Label6;
-    platform::Control* Panel9;
-    platform::Control* Panel10;
+    platform::Control* Label1;   // caption "Median"
+    platform::Control* Label2;   // caption "Quantile"
+    platform::Control* Label3;   // caption "Q selected"
+    platform::Control* Panel1;   // beside "Median"
+    platform::Control* Panel2;   // beside "Quantile"
+    platform::Control* Panel3;   // beside "Q selected"
+    platform::Control* Panel4;   // red banner
+    platform::Control* Bevel1;   // frame of the iteration grid
+    platform::Control* Label7;   // column heading "Current"
+    platform::Control* Label8;   // column heading "High"
+    platform::Control* Label4;   // row caption "Brack1"
+    platform::Control* Panel5;   // Brack1 current
+    platform::Control* Panel6;   // Brack1 high
+    platform::Control* Label5;   // row caption "Brack2"
+    platform::Control* Panel7;   // Brack2 current
+    platform::Control* Panel8;   // Brack2 high
+    platform::Control* Label6;   // row caption "Brack3"
+    platform::Control* Panel9;   // Brack3 current
+    platform::Control* Panel10;  // Brack3 high
 
     bool Proceed = false;   // the Brack3 bisection may take another iteration
     int MaxIterations = 0;  // shared by all three searches; admits one more
