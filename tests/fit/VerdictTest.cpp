@@ -244,6 +244,21 @@ TEST_F(ReadFitTest, LeavesSolverAndFlagsAsTheyWere) {
     (void)r;
 }
 
+// A statement is met when the fitted percentage is less than half a point
+// from the one asked for; half a point away it is not.
+TEST(StatementMetTest, WithinHalfAPoint) {
+    const struct {
+        double fitted;
+        int asked;
+        bool met;
+    } cases[] = {
+        {5.0, 5, true}, {5.49, 5, true}, {4.51, 5, true}, {5.5, 5, false}, {4.5, 5, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fit::StatementMet(c.fitted, c.asked), c.met) << c.fitted << " for " << c.asked;
+    }
+}
+
 struct PercentTextCase {
     double percent;
     const char* text;
@@ -286,6 +301,9 @@ TEST(WrapTest, LinesStayWithinTheWidthAndKeepTheirWords) {
     }
     EXPECT_EQ(rejoined, note);
     EXPECT_EQ(fit::Wrap("a\nb c", 1), "a\nb\nc");
+    // A line may be exactly as wide as allowed, not wider.
+    EXPECT_EQ(fit::Wrap("ab cd", 5), "ab cd");
+    EXPECT_EQ(fit::Wrap("ab cde", 5), "ab\ncde");
 }
 
 }  // namespace
