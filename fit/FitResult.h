@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/NumberText.h"
+
 class TParamForm;
 
 namespace fit {
@@ -94,9 +96,8 @@ FitResult SolveStatements(Statements statements);
 // An Error result for inputs that never reached the solver.
 FitResult ErrorResult(Statements statements, std::string note);
 
-// A percentage of the fitted distribution as the notes write it: one decimal
-// from 1 to 99, two significant digits nearer the ends ("0.57", "99.93").
-std::string PercentText(double percent);
+// A percentage of the fitted distribution as the notes write it.
+using platform::PercentText;
 
 // The statement's x as the notes write it.
 std::string XText(const Statement& statement);

@@ -9,20 +9,11 @@
 namespace solvetool {
 namespace {
 
-constexpr int kLowestPercent = 1;
-constexpr int kHighestPercent = 99;
-
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // A percentage reads as the calculator's percentage boxes read it, but here
 // only 1 to 99 is accepted rather than silently replaced.
 std::optional<std::string> ReadPercent(std::string_view name, const std::string& text, int& out) {
     const std::optional<std::int32_t> value = platform::TextToInt32(text);
-    if (!value || *value < kLowestPercent || *value > kHighestPercent) {
+    if (!value || *value < platform::kLowestPercent || *value > platform::kHighestPercent) {
         return std::string(name) + ": '" + text + "' is not a whole percentage from 1 to 99";
     }
     out = *value;
@@ -57,8 +48,8 @@ std::variant<fit::Statements, std::string> ReadInputs(const CaseFields& fields) 
         note += *problem;
     }
     if (!note.empty()) return note;
-    inputs.lower.xText = Trimmed(fields[1]);
-    inputs.upper.xText = Trimmed(fields[3]);
+    inputs.lower.xText = platform::TrimSpaces(fields[1]);
+    inputs.upper.xText = platform::TrimSpaces(fields[3]);
     return inputs;
 }
 

@@ -5,13 +5,11 @@
 namespace solvetool {
 namespace {
 
-constexpr int kFewestDigits = 1;
-constexpr int kMostDigits = 21;
 constexpr std::size_t kValuesPerCase = 4;
 
 void SetDigits(Options& options, std::string_view text) {
     const std::optional<std::int32_t> digits = platform::TextToInt32(text);
-    if (!digits || *digits < kFewestDigits || *digits > kMostDigits) {
+    if (!digits || *digits < platform::kFewestDigits || *digits > platform::kMostDigits) {
         options.usageError =
             "--digits needs a whole number from 1 to 21, not '" + std::string(text) + "'";
         return;
@@ -151,9 +149,9 @@ beta_proportion comment); an error row is a comment line alone. Their numbers
 have 6 significant digits unless --digits says otherwise (--digits applies to
 text, csv and tsv as well), with "." and exponents written as 1.5E-7.
 
-Exit status: 0 when every case solved (approximate rows count as solved), 1 when any row is an error, 2 for a
-wrong command line, 3 when the input could not be read or the output could
-not be written.
+Exit status: 0 when every case solved (approximate rows count as solved), 1
+when any row is an error, 2 for a wrong command line, 3 when the input could
+not be read or the output could not be written.
 )";
 }
 
