@@ -9,7 +9,6 @@
 #include <QRectF>
 #include <algorithm>
 #include <array>
-#include <boost/math/distributions/beta.hpp>
 #include <cmath>
 #include <vector>
 
@@ -30,8 +29,9 @@ QColor WithAlpha(QColor color, int alpha) {
     return color;
 }
 
-QString Number(double value, int digits = 3) {
-    return QString::fromStdString(NumberText(value, digits, platform::DecimalSeparator()));
+QString Label(double value) {
+    return QString::fromStdString(
+        platform::NumberText(value, platform::DecimalSeparator(), platform::kLabelDigits));
 }
 
 QString Tick(double value, double step) {
@@ -271,7 +271,7 @@ class FitPainter {
         p_.drawPolygon(triangle, 3);
         p_.setBrush(Qt::NoBrush);
         p_.setPen(colors_.mean);
-        const QString text = QStringLiteral("mean ") + Number(mean);
+        const QString text = QStringLiteral("mean ") + Label(mean);
         const QFontMetricsF fm(p_.font());
         const double w = fm.horizontalAdvance(text);
         double x = base.x() + 8;
@@ -367,7 +367,7 @@ class FitPainter {
         p_.drawLine(QPointF(x0, y - 5), QPointF(x0, y + 5));
         p_.drawLine(QPointF(x1, y - 5), QPointF(x1, y + 5));
         const QString text =
-            QStringLiteral("central 90 %: %1 \u2013 %2").arg(Number(q05), Number(q95));
+            QStringLiteral("central 90 %: %1 \u2013 %2").arg(Label(q05), Label(q95));
         const QFontMetricsF fm(p_.font());
         const double w = fm.horizontalAdvance(text);
         double x = x1 + 8;

@@ -13,6 +13,8 @@
 
 #include "fit/CommentText.h"
 
+#include "platform/NumberText.h"
+
 class TParamForm;
 
 namespace fit {
@@ -100,9 +102,8 @@ FitResult SolveStatements(Statements statements);
 // An Error result for inputs that never reached the solver.
 FitResult ErrorResult(Statements statements, std::string note, std::vector<Echo> echoes = {});
 
-// A percentage of the fitted distribution as the notes write it: one decimal
-// from 1 to 99, two significant digits nearer the ends ("0.57", "99.93").
-std::string PercentText(double percent);
+// A percentage of the fitted distribution as the notes write it.
+using platform::PercentText;
 
 // The statement's x as the notes write it.
 std::string XText(const Statement& statement);

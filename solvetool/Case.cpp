@@ -11,15 +11,6 @@
 namespace solvetool {
 namespace {
 
-constexpr int kLowestPercent = 1;
-constexpr int kHighestPercent = 99;
-
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // One problem with a field: the message, and where it repeats the field as
 // typed.
 struct Problem {
@@ -40,7 +31,7 @@ Problem Quoting(std::string_view name, std::string_view typed, std::string_view 
 // only 1 to 99 is accepted rather than silently replaced.
 std::optional<Problem> ReadPercent(std::string_view name, const std::string& text, int& out) {
     const std::optional<std::int32_t> value = platform::TextToInt32(text);
-    if (!value || *value < kLowestPercent || *value > kHighestPercent) {
+    if (!value || *value < platform::kLowestPercent || *value > platform::kHighestPercent) {
         return Quoting(name, text, " is not a whole percentage from 1 to 99");
     }
     out = *value;
@@ -91,8 +82,8 @@ std::variant<fit::Statements, fit::FitResult> ReadInputs(const CaseFields& field
         note += problem->text;
     }
     if (!note.empty()) return fit::ErrorResult({}, std::move(note), std::move(echoes));
-    inputs.lower.xText = Trimmed(fields[1]);
-    inputs.upper.xText = Trimmed(fields[3]);
+    inputs.lower.xText = platform::TrimSpaces(fields[1]);
+    inputs.upper.xText = platform::TrimSpaces(fields[3]);
     return inputs;
 }
 

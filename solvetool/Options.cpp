@@ -3,8 +3,6 @@
 namespace solvetool {
 namespace {
 
-constexpr int kFewestDigits = 1;
-constexpr int kMostDigits = 21;
 constexpr std::size_t kValuesPerCase = 4;
 
 // Plain decimal digits only: no sign, blank or "$" hexadecimal.
@@ -21,7 +19,7 @@ std::optional<int> PlainNumber(std::string_view text) {
 
 void SetDigits(Options& options, std::string_view text) {
     const std::optional<int> digits = PlainNumber(text);
-    if (!digits || *digits < kFewestDigits || *digits > kMostDigits) {
+    if (!digits || *digits < platform::kFewestDigits || *digits > platform::kMostDigits) {
         options.usageError =
             "--digits needs a whole number from 1 to 21, not '" + std::string(text) + "'";
         return;

@@ -250,10 +250,12 @@ TEST(SolveToolFormatTest, CsvQuotesFieldsWithCommasAndQuotes) {
 
 TEST(SolveToolFormatTest, CsvKeepsLineBreaksInsideQuotedFields) {
     // A line break inside an argument stays inside its field.
-    const ToolRun run = RunTool({"--format", "csv", "5", "0.15", "15", "0.75\n"});
+    // So does a carriage return on its own.
+    const ToolRun run = RunTool({"--format", "csv", "5", "0.15\r", "15", "0.75\n"});
     const auto records = CsvRecords(run.out);
     ASSERT_EQ(records.size(), 2u);
     ASSERT_EQ(records[1].size(), 13u);
+    EXPECT_EQ(records[1][1], "0.15\r");
     EXPECT_EQ(records[1][3], "0.75\n");
     EXPECT_EQ(records[1][11], "error");
 }

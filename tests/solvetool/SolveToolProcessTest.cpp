@@ -121,6 +121,16 @@ const WorkedExample kWorkedExamples[] = {
      "0.5 1.125 27 1001 5",
      "fit",
      "both statements met"},
+    {"SameXDifferentPercentages",
+     {"5", "0.3", "15", "0.3"},
+     "0.30131344 262144 31 33 0",
+     "no-bracket",
+     "the two statements give different percentages at the same x"},
+    {"LowerXZero",
+     {"99", "0", "99", "0.5"},
+     "",
+     "error",
+     "a lower x of exactly 0 lies below the lower quantile at every total"},
     {"UpperXZero", {"5", "0.15", "15", "0"}, "", "error", "Invalid floating point operation"},
     {"UpperXOne", {"5", "0.15", "15", "1"}, "", "error", "Invalid floating point operation"},
 };
@@ -350,12 +360,12 @@ TEST(SolveToolTest, ReaderGoingAwayEndsTheRunWithoutASignal) {
 }
 
 TEST(SolveToolTest, ControlCharactersInArgumentsStayInsideTheirField) {
-    const ToolRun run = RunTool({"5", "0.15\t1", "15", "0.75\n"});
+    const ToolRun run = RunTool({"5", "0.15\t1", "15", "0.75\n\x7F"});
     EXPECT_EQ(run.exitCode, 1);
     const auto rows = Rows(run);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][kLX], "0.15\\t1");
-    EXPECT_EQ(rows[0][kUX], "0.75\\n");
+    EXPECT_EQ(rows[0][kUX], "0.75\\n\\x7F");
     EXPECT_EQ(rows[0][kStatus], "error");
 }
 
