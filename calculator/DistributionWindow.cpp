@@ -9,12 +9,14 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -30,6 +32,8 @@ namespace calculator {
 namespace {
 
 constexpr int kDigits = 6;
+// Between the calculator and this window.
+constexpr int kGap = 8;
 
 QString Number(double value) {
     return QString::fromStdString(plot::NumberText(value, kDigits, platform::DecimalSeparator()));
@@ -178,12 +182,20 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     numbers_->setReadOnly(true);
     numbers_->setLineWrapMode(QPlainTextEdit::NoWrap);
     numbers_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // Wide enough for the asked-and-fitted table without scrolling.
-    numbers_->setMinimumWidth(QFontMetrics(numbers_->font()).horizontalAdvance(QString(44, 'x')));
+    // At first wide enough for the asked-and-fitted table without
+    // scrolling; on a small screen it gives way to the plot and scrolls.
+    const QFontMetrics numberMetrics(numbers_->font());
+    numbers_->setMinimumWidth(numberMetrics.horizontalAdvance(QString(12, 'x')));
+    const int numbersWidth = numberMetrics.horizontalAdvance(QString(44, 'x')) +
+                             2 * numbers_->frameWidth() +
+                             static_cast<int>(numbers_->document()->documentMargin() * 2) +
+                             style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, numbers_);
     splitter->addWidget(plot_);
     splitter->addWidget(numbers_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     layout->addWidget(splitter, 1);
 
     connect(densityButton_, &QAbstractButton::toggled, this, [this](bool on) {
@@ -203,27 +215,89 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     connect(saveImage, &QPushButton::clicked, this, [this] { AskAndSave(); });
 
     resize(1000, 620);
+    splitter->setSizes({width() - numbersWidth, numbersWidth});
     if (owner != nullptr) PlaceBeside(*owner);
 }
 
-void DistributionWindow::PlaceBeside(const QWidget& owner) {
-    // Beside the calculator where the screen has room; otherwise as far right
-    // and up as keeps the whole window on the calculator's screen, made
-    // smaller first when the screen is smaller than the window.
-    QPoint at = owner.frameGeometry().topRight() + QPoint(12, 0);
+void DistributionWindow::PlaceBeside(QWidget& owner) {
     const QScreen* screen = owner.screen();
     if (screen == nullptr) {
-        move(at);
+        move(owner.frameGeometry().topRight() + QPoint(kGap, 0));
         return;
     }
     const QRect area = screen->availableGeometry();
-    // Room for a window manager's frame, which is not known before showing.
-    const QSize frame(16, 40);
-    resize(size().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
-    const QSize outer = size() + frame;
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-    move(at);
+    const QRect calculator = owner.frameGeometry();
+    // This window's frame is not known before it is shown; the window
+    // manager gives it the same edges as the calculator's.
+    const QMargins frame(owner.geometry().left() - calculator.left(),
+                         owner.geometry().top() - calculator.top(),
+                         calculator.right() - owner.geometry().right(),
+                         calculator.bottom() - owner.geometry().bottom());
+    const QSize edges(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize least = minimumSizeHint().expandedTo(minimumSize()) + edges;
+    const QSize wanted = size() + edges;
+    const int height = std::max(least.height(), std::min(wanted.height(), area.height()));
+    const int top = std::max(area.top(), std::min(calculator.top(), area.bottom() + 1 - height));
+    const int roomRight = area.right() + 1 - (calculator.right() + 1 + kGap);
+    const int roomLeft = calculator.left() - kGap - area.left();
+    QRect outer;
+    if (roomRight >= wanted.width()) {
+        outer = QRect(calculator.right() + 1 + kGap, top, wanted.width(), height);
+    } else if (roomLeft >= wanted.width()) {
+        outer = QRect(calculator.left() - kGap - wanted.width(), top, wanted.width(), height);
+    } else if (area.width() >= calculator.width() + kGap + least.width()) {
+        // Both fit side by side with the calculator moved left, just far
+        // enough for this window at its size or at what remains beside it.
+        const int width = std::min(wanted.width(), area.width() - calculator.width() - kGap);
+        const int calculatorLeft =
+            std::min(calculator.left(), area.right() + 1 - width - kGap - calculator.width());
+        owner.move(calculatorLeft, calculator.top());
+        outer = QRect(calculatorLeft + calculator.width() + kGap, top, width, height);
+    } else {
+        // The screen cannot hold both: over the calculator, whole on the
+        // screen, as large as it allows.
+        const int width = std::max(least.width(), std::min(wanted.width(), area.width()));
+        outer = QRect(std::max(area.left(), area.right() + 1 - width), top, width, height);
+    }
+    resize(outer.size() - edges);
+    move(outer.topLeft());
+}
+
+void DistributionWindow::KeepWhole() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    const QSize edges = outer.size() - size();
+    if (outer.width() > area.width() || outer.height() > area.height())
+        resize(size().boundedTo(area.size() - edges).expandedTo(minimumSizeHint()));
+    const QSize now = size() + edges;
+    const int x = std::max(area.left(), std::min(outer.left(), area.right() + 1 - now.width()));
+    const int y = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - now.height()));
+    if (QPoint(x, y) != outer.topLeft()) move(x, y);
+}
+
+bool DistributionWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Once the window manager has framed the window, the frame it chose
+    // counts: the window moves in where the frame would leave the screen.
+    if (!frameCounted_ && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate ||
+         event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        frameCounted_ = true;
+        KeepWhole();
+    }
+    return handled;
+}
+
+void DistributionWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DistributionWindow::ShowFit(const fit::FitResult& result) {

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QKeyEvent;
 class QPushButton;
 
 namespace calculator {
@@ -54,8 +55,19 @@ class DistributionWindow : public QWidget {
     // The plain text of the numbers panel.
     QString NumbersText() const;
 
+  protected:
+    bool event(QEvent* event) override;
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
-    void PlaceBeside(const QWidget& owner);
+    // Beside the calculator when the screen has room for both (moving the
+    // calculator left when only that makes room), sized to what remains
+    // beside it otherwise; over it, whole on the screen, only when the
+    // screen cannot hold both. Never smaller than its minimum size.
+    void PlaceBeside(QWidget& owner);
+    // Moves (and shrinks) the framed window into its screen.
+    void KeepWhole();
     void AskAndSave();
     void ShowVerdict(const fit::FitResult& result);
 
@@ -71,6 +83,7 @@ class DistributionWindow : public QWidget {
     QPlainTextEdit* numbers_;
     QPushButton* copyAsButton_;
     QMenu* copyAsMenu_;
+    bool frameCounted_ = false;
 };
 
 // The window's caption line: "Beta(a = …, b = …) · m = … · n = …", six
