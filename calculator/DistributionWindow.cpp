@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
@@ -175,10 +176,20 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     failureNotice_->hide();
     layout->addWidget(failureNotice_);
 
+    saveNotice_ = new QLabel(this);
+    saveNotice_->setObjectName(QStringLiteral("saveNotice"));
+    saveNotice_->setWordWrap(true);
+    saveNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    saveNotice_->setStyleSheet(WarningStyle(palette()) + QStringLiteral(" padding: 4px;"));
+    saveNotice_->hide();
+    layout->addWidget(saveNotice_);
+
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     plot_ = new PlotView(splitter);
     numbers_ = new QPlainTextEdit(splitter);
     numbers_->setObjectName(QStringLiteral("numbers"));
+    numbers_->setAccessibleName(QStringLiteral("Fitted numbers"));
+    plot_->setAccessibleName(QStringLiteral("Plot of the fitted distribution"));
     numbers_->setReadOnly(true);
     numbers_->setLineWrapMode(QPlainTextEdit::NoWrap);
     numbers_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -308,6 +319,9 @@ void DistributionWindow::ShowFit(const fit::FitResult& result) {
     failureNotice_->clear();
     numbers_->setPlainText(calculator::NumbersText(result));
     plot_->SetFit(result);
+    // What the picture shows, for those who cannot see it.
+    plot_->setAccessibleDescription(
+        QString::fromStdString(fit::SummaryText(result, platform::DecimalSeparator())));
 }
 
 void DistributionWindow::ShowVerdict(const fit::FitResult& result) {
@@ -345,12 +359,15 @@ plot::Picture DistributionWindow::Picture() const {
 
 bool DistributionWindow::SaveImage(const QString& path) {
     if (!fit_) return false;
-    const bool saved = plot::SaveImage(Picture(), path);
-    if (!saved) {
-        failureNotice_->setText(QStringLiteral("Could not write %1.").arg(path));
-        failureNotice_->show();
+    const QString failure = plot::SaveImage(Picture(), path);
+    if (failure.isEmpty()) {
+        saveNotice_->hide();
+        saveNotice_->clear();
+        return true;
     }
-    return saved;
+    saveNotice_->setText(QStringLiteral("Could not write %1: %2").arg(path, failure));
+    saveNotice_->show();
+    return false;
 }
 
 void DistributionWindow::CopyImage() const {
@@ -363,10 +380,20 @@ QString DistributionWindow::NumbersText() const {
 }
 
 void DistributionWindow::AskAndSave() {
-    const QString path = QFileDialog::getSaveFileName(
+    const QString png = QStringLiteral("PNG image (*.png)");
+    const QString svg = QStringLiteral("SVG drawing (*.svg)");
+    const QString pdf = QStringLiteral("PDF document (*.pdf)");
+    QString filter = png;
+    QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save image"), QStringLiteral("fitted-beta.png"),
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
-    if (!path.isEmpty()) SaveImage(path);
+        QStringList{png, svg, pdf}.join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty()) return;
+    // A name without a suffix takes the chosen kind's.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += filter == svg   ? QStringLiteral(".svg")
+                : filter == pdf ? QStringLiteral(".pdf")
+                                : QStringLiteral(".png");
+    SaveImage(path);
 }
 
 }  // namespace calculator

@@ -45,8 +45,8 @@ class DistributionWindow : public QWidget {
     // The plot as it is shown (view and colours) at the export size.
     plot::Picture Picture() const;
 
-    // PNG or SVG by the path's suffix; false when the file cannot be written
-    // (the window then says so).
+    // PNG, SVG or PDF by the path's suffix; false when the file cannot be
+    // written (the window then says why, until a later save succeeds).
     bool SaveImage(const QString& path);
 
     // The picture onto the clipboard, as PNG and as SVG.
@@ -77,6 +77,7 @@ class DistributionWindow : public QWidget {
     QLabel* verdictIcon_;
     QLabel* verdict_;
     QLabel* failureNotice_;
+    QLabel* saveNotice_;
     PlotView* plot_;
     QAbstractButton* densityButton_;
     QAbstractButton* cumulativeButton_;

@@ -172,7 +172,9 @@ void FormWindow::CaptionChanged(platform::Control& control) {
 
 void FormWindow::HintChanged(platform::Control& control) {
     QWidget* widget = &control == form_ ? this : WidgetOf(control);
-    if (widget != nullptr) widget->setToolTip(QString::fromStdString(control.Hint()));
+    if (widget == nullptr) return;
+    widget->setToolTip(QString::fromStdString(control.Hint()));
+    if (&control != form_) ShowAccessibleText(*widget, control);
 }
 
 void FormWindow::ColorChanged(platform::Control& control) {
