@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -309,6 +311,54 @@ void DistributionWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void DistributionWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Without a loop of its own, as the other menus.
+    if (contextMenu_ == nullptr) {
+        contextMenu_ = new QMenu(this);
+        contextMenu_->setObjectName(QStringLiteral("contextMenu"));
+        contextMenu_->addAction(QStringLiteral("Keyboard shortcuts"), this,
+                                [this] { ShowShortcuts(); });
+    }
+    contextMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void DistributionWindow::ShowShortcuts() {
+    auto* box = findChild<QMessageBox*>(QStringLiteral("shortcuts"));
+    if (box == nullptr) {
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("Keyboard shortcuts"),
+                              ShortcutsText(), QMessageBox::Close, this);
+        box->setObjectName(QStringLiteral("shortcuts"));
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setModal(false);
+    }
+    box->show();
+    box->raise();
+}
+
+QString ShortcutsText() {
+    QStringList lines = {
+        QStringLiteral("In the calculator:"),
+        QStringLiteral("  Ctrl+D\tShow this fitted distribution"),
+        QStringLiteral("  Ctrl+C\tCopy the fit as plain text (in an input box: its "
+                       "selected text)"),
+        QStringLiteral(""),
+        QStringLiteral("In this window:"),
+        QStringLiteral("  Alt+D\tDensity view"),
+        QStringLiteral("  Alt+U\tCumulative view"),
+        QStringLiteral("  Alt+A\tCopy as, then an entry with the arrow keys and Enter:"),
+    };
+    // The entries as the menu has them.
+    QMenu formats;
+    AddFormatItems(formats, std::nullopt);
+    for (const QAction* action : formats.actions()) {
+        if (!action->isSeparator()) lines << QStringLiteral("    ") + action->text();
+    }
+    lines << QStringLiteral("  Alt+C\tCopy image") << QStringLiteral("  Alt+S\tSave image\u2026")
+          << QStringLiteral("  Esc\tClose this window");
+    return lines.join(QLatin1Char('\n'));
 }
 
 void DistributionWindow::ShowFit(const fit::FitResult& result) {

@@ -59,6 +59,8 @@ class DistributionWindow : public QWidget {
     bool event(QEvent* event) override;
     // Esc closes the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // The right-click menu: "Keyboard shortcuts".
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // Beside the calculator when the screen has room for both (moving the
@@ -70,6 +72,7 @@ class DistributionWindow : public QWidget {
     void KeepWhole();
     void AskAndSave();
     void ShowVerdict(const fit::FitResult& result);
+    void ShowShortcuts();
 
     std::optional<fit::FitResult> fit_;
     QLabel* caption_;
@@ -84,8 +87,13 @@ class DistributionWindow : public QWidget {
     QPlainTextEdit* numbers_;
     QPushButton* copyAsButton_;
     QMenu* copyAsMenu_;
+    QMenu* contextMenu_ = nullptr;
     bool frameCounted_ = false;
 };
+
+// The keys of the calculator and this window, one per line: Ctrl+D, Ctrl+C,
+// the Copy as entries, the view keys, Esc.
+QString ShortcutsText();
 
 // The window's caption line: "Beta(a = …, b = …) · m = … · n = …", six
 // significant digits.
