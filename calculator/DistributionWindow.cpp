@@ -250,7 +250,12 @@ void DistributionWindow::PlaceBeside(QWidget& owner) {
     const QSize least = minimumSizeHint().expandedTo(minimumSize()) + edges;
     const QSize wanted = size() + edges;
     const int height = std::max(least.height(), std::min(wanted.height(), area.height()));
-    const int top = std::max(area.top(), std::min(calculator.top(), area.bottom() + 1 - height));
+    // Level with the calculator; where that would run to the screen's
+    // bottom, centred in the height left over instead of flush with an edge.
+    const int spare = area.height() - height;
+    int top = calculator.top();
+    if (top + height > area.bottom() + 1 - std::clamp(spare / 2, 0, kGap))
+        top = area.top() + std::max(0, spare / 2);
     const int roomRight = area.right() + 1 - (calculator.right() + 1 + kGap);
     const int roomLeft = calculator.left() - kGap - area.left();
     QRect outer;
@@ -261,9 +266,13 @@ void DistributionWindow::PlaceBeside(QWidget& owner) {
     } else if (area.width() >= calculator.width() + kGap + least.width()) {
         // Both fit side by side with the calculator moved left, just far
         // enough for this window at its size or at what remains beside it.
-        const int width = std::min(wanted.width(), area.width() - calculator.width() - kGap);
-        const int calculatorLeft =
-            std::min(calculator.left(), area.right() + 1 - width - kGap - calculator.width());
+        // Where the screen has slack, both keep a margin from its edges.
+        const int slack = area.width() - calculator.width() - kGap - least.width();
+        const int margin = std::clamp(slack / 2, 0, kGap);
+        const int width =
+            std::min(wanted.width(), area.width() - calculator.width() - kGap - 2 * margin);
+        const int calculatorLeft = std::min(
+            calculator.left(), area.right() + 1 - margin - width - kGap - calculator.width());
         owner.move(calculatorLeft, calculator.top());
         outer = QRect(calculatorLeft + calculator.width() + kGap, top, width, height);
     } else {
