@@ -4,17 +4,22 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -28,6 +33,9 @@
 
 namespace calculator {
 namespace {
+
+// Between the calculator and this window.
+constexpr int kGap = 8;
 
 // The window's numbers in the short form.
 QString Short(long double value) {
@@ -167,19 +175,37 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     failureNotice_->hide();
     layout->addWidget(failureNotice_);
 
+    saveNotice_ = new QLabel(this);
+    saveNotice_->setObjectName(QStringLiteral("saveNotice"));
+    saveNotice_->setWordWrap(true);
+    saveNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    saveNotice_->setStyleSheet(WarningStyle(palette()) + QStringLiteral(" padding: 4px;"));
+    saveNotice_->hide();
+    layout->addWidget(saveNotice_);
+
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     plot_ = new PlotView(splitter);
     numbers_ = new QPlainTextEdit(splitter);
     numbers_->setObjectName(QStringLiteral("numbers"));
+    numbers_->setAccessibleName(QStringLiteral("Fitted numbers"));
+    plot_->setAccessibleName(QStringLiteral("Plot of the fitted distribution"));
     numbers_->setReadOnly(true);
     numbers_->setLineWrapMode(QPlainTextEdit::NoWrap);
     numbers_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // Wide enough for the asked-and-fitted table without scrolling.
-    numbers_->setMinimumWidth(QFontMetrics(numbers_->font()).horizontalAdvance(QString(44, 'x')));
+    // At first wide enough for the asked-and-fitted table without
+    // scrolling; on a small screen it gives way to the plot and scrolls.
+    const QFontMetrics numberMetrics(numbers_->font());
+    numbers_->setMinimumWidth(numberMetrics.horizontalAdvance(QString(12, 'x')));
+    const int numbersWidth = numberMetrics.horizontalAdvance(QString(44, 'x')) +
+                             2 * numbers_->frameWidth() +
+                             static_cast<int>(numbers_->document()->documentMargin() * 2) +
+                             style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, numbers_);
     splitter->addWidget(plot_);
     splitter->addWidget(numbers_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     layout->addWidget(splitter, 1);
 
     connect(densityButton_, &QAbstractButton::toggled, this, [this](bool on) {
@@ -199,27 +225,146 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     connect(saveImage, &QPushButton::clicked, this, [this] { AskAndSave(); });
 
     resize(1000, 620);
+    splitter->setSizes({width() - numbersWidth, numbersWidth});
     if (owner != nullptr) PlaceBeside(*owner);
 }
 
-void DistributionWindow::PlaceBeside(const QWidget& owner) {
-    // Beside the calculator where the screen has room; otherwise as far right
-    // and up as keeps the whole window on the calculator's screen, made
-    // smaller first when the screen is smaller than the window.
-    QPoint at = owner.frameGeometry().topRight() + QPoint(12, 0);
+void DistributionWindow::PlaceBeside(QWidget& owner) {
     const QScreen* screen = owner.screen();
     if (screen == nullptr) {
-        move(at);
+        move(owner.frameGeometry().topRight() + QPoint(kGap, 0));
         return;
     }
     const QRect area = screen->availableGeometry();
-    // Room for a window manager's frame, which is not known before showing.
-    const QSize frame(16, 40);
-    resize(size().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
-    const QSize outer = size() + frame;
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-    move(at);
+    const QRect calculator = owner.frameGeometry();
+    // This window's frame is not known before it is shown; the window
+    // manager gives it the same edges as the calculator's.
+    const QMargins frame(owner.geometry().left() - calculator.left(),
+                         owner.geometry().top() - calculator.top(),
+                         calculator.right() - owner.geometry().right(),
+                         calculator.bottom() - owner.geometry().bottom());
+    const QSize edges(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize least = minimumSizeHint().expandedTo(minimumSize()) + edges;
+    const QSize wanted = size() + edges;
+    const int height = std::max(least.height(), std::min(wanted.height(), area.height()));
+    // Level with the calculator; where that would run to the screen's
+    // bottom, centred in the height left over instead of flush with an edge.
+    const int spare = area.height() - height;
+    int top = calculator.top();
+    if (top + height > area.bottom() + 1 - std::clamp(spare / 2, 0, kGap))
+        top = area.top() + std::max(0, spare / 2);
+    const int roomRight = area.right() + 1 - (calculator.right() + 1 + kGap);
+    const int roomLeft = calculator.left() - kGap - area.left();
+    QRect outer;
+    if (roomRight >= wanted.width()) {
+        outer = QRect(calculator.right() + 1 + kGap, top, wanted.width(), height);
+    } else if (roomLeft >= wanted.width()) {
+        outer = QRect(calculator.left() - kGap - wanted.width(), top, wanted.width(), height);
+    } else if (area.width() >= calculator.width() + kGap + least.width()) {
+        // Both fit side by side with the calculator moved left, just far
+        // enough for this window at its size or at what remains beside it.
+        // Where the screen has slack, both keep a margin from its edges.
+        const int slack = area.width() - calculator.width() - kGap - least.width();
+        const int margin = std::clamp(slack / 2, 0, kGap);
+        const int width =
+            std::min(wanted.width(), area.width() - calculator.width() - kGap - 2 * margin);
+        const int calculatorLeft = std::min(
+            calculator.left(), area.right() + 1 - margin - width - kGap - calculator.width());
+        owner.move(calculatorLeft, calculator.top());
+        outer = QRect(calculatorLeft + calculator.width() + kGap, top, width, height);
+    } else {
+        // The screen cannot hold both: over the calculator, whole on the
+        // screen, as large as it allows.
+        const int width = std::max(least.width(), std::min(wanted.width(), area.width()));
+        outer = QRect(std::max(area.left(), area.right() + 1 - width), top, width, height);
+    }
+    resize(outer.size() - edges);
+    move(outer.topLeft());
+}
+
+void DistributionWindow::KeepWhole() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    const QSize edges = outer.size() - size();
+    if (outer.width() > area.width() || outer.height() > area.height())
+        resize(size().boundedTo(area.size() - edges).expandedTo(minimumSizeHint()));
+    const QSize now = size() + edges;
+    const int x = std::max(area.left(), std::min(outer.left(), area.right() + 1 - now.width()));
+    const int y = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - now.height()));
+    if (QPoint(x, y) != outer.topLeft()) move(x, y);
+}
+
+bool DistributionWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Once the window manager has framed the window, the frame it chose
+    // counts: the window moves in where the frame would leave the screen.
+    if (!frameCounted_ && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate ||
+         event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        frameCounted_ = true;
+        KeepWhole();
+    }
+    return handled;
+}
+
+void DistributionWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DistributionWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Without a loop of its own, as the other menus.
+    if (contextMenu_ == nullptr) {
+        contextMenu_ = new QMenu(this);
+        contextMenu_->setObjectName(QStringLiteral("contextMenu"));
+        contextMenu_->addAction(QStringLiteral("Keyboard shortcuts"), this,
+                                [this] { ShowShortcuts(); });
+    }
+    contextMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void DistributionWindow::ShowShortcuts() {
+    auto* box = findChild<QMessageBox*>(QStringLiteral("shortcuts"));
+    if (box == nullptr) {
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("Keyboard shortcuts"),
+                              ShortcutsText(), QMessageBox::Close, this);
+        box->setObjectName(QStringLiteral("shortcuts"));
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setModal(false);
+    }
+    box->show();
+    box->raise();
+}
+
+QString ShortcutsText() {
+    QStringList lines = {
+        QStringLiteral("In the calculator:"),
+        QStringLiteral("  Ctrl+D\tShow this fitted distribution"),
+        QStringLiteral("  Ctrl+C\tCopy the fit as plain text (in an input box: its "
+                       "selected text)"),
+        QStringLiteral(""),
+        QStringLiteral("In this window:"),
+        QStringLiteral("  Alt+D\tDensity view"),
+        QStringLiteral("  Alt+U\tCumulative view"),
+        QStringLiteral("  Alt+A\tCopy as, then an entry with the arrow keys and Enter:"),
+    };
+    // The entries as the menu has them.
+    QMenu formats;
+    AddFormatItems(formats, std::nullopt);
+    for (const QAction* action : formats.actions()) {
+        if (!action->isSeparator()) lines << QStringLiteral("    ") + action->text();
+    }
+    lines << QStringLiteral("  Alt+C\tCopy image") << QStringLiteral("  Alt+S\tSave image\u2026")
+          << QStringLiteral("  Esc\tClose this window");
+    return lines.join(QLatin1Char('\n'));
 }
 
 void DistributionWindow::ShowFit(const fit::FitResult& result) {
@@ -230,6 +375,9 @@ void DistributionWindow::ShowFit(const fit::FitResult& result) {
     failureNotice_->clear();
     numbers_->setPlainText(calculator::NumbersText(result));
     plot_->SetFit(result);
+    // What the picture shows, for those who cannot see it.
+    plot_->setAccessibleDescription(
+        QString::fromStdString(fit::SummaryText(result, platform::DecimalSeparator())));
 }
 
 void DistributionWindow::ShowVerdict(const fit::FitResult& result) {
@@ -267,12 +415,15 @@ plot::Picture DistributionWindow::Picture() const {
 
 bool DistributionWindow::SaveImage(const QString& path) {
     if (!fit_) return false;
-    const bool saved = plot::SaveImage(Picture(), path);
-    if (!saved) {
-        failureNotice_->setText(QStringLiteral("Could not write %1.").arg(path));
-        failureNotice_->show();
+    const QString failure = plot::SaveImage(Picture(), path);
+    if (failure.isEmpty()) {
+        saveNotice_->hide();
+        saveNotice_->clear();
+        return true;
     }
-    return saved;
+    saveNotice_->setText(QStringLiteral("Could not write %1: %2").arg(path, failure));
+    saveNotice_->show();
+    return false;
 }
 
 void DistributionWindow::CopyImage() const {
@@ -285,10 +436,20 @@ QString DistributionWindow::NumbersText() const {
 }
 
 void DistributionWindow::AskAndSave() {
-    const QString path = QFileDialog::getSaveFileName(
+    const QString png = QStringLiteral("PNG image (*.png)");
+    const QString svg = QStringLiteral("SVG drawing (*.svg)");
+    const QString pdf = QStringLiteral("PDF document (*.pdf)");
+    QString filter = png;
+    QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save image"), QStringLiteral("fitted-beta.png"),
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
-    if (!path.isEmpty()) SaveImage(path);
+        QStringList{png, svg, pdf}.join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty()) return;
+    // A name without a suffix takes the chosen kind's.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += filter == svg   ? QStringLiteral(".svg")
+                : filter == pdf ? QStringLiteral(".pdf")
+                                : QStringLiteral(".png");
+    SaveImage(path);
 }
 
 }  // namespace calculator

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QKeyEvent;
 class QPushButton;
 
 namespace calculator {
@@ -44,8 +45,8 @@ class DistributionWindow : public QWidget {
     // The plot as it is shown (view and colours) at the export size.
     plot::Picture Picture() const;
 
-    // PNG or SVG by the path's suffix; false when the file cannot be written
-    // (the window then says so).
+    // PNG, SVG or PDF by the path's suffix; false when the file cannot be
+    // written (the window then says why, until a later save succeeds).
     bool SaveImage(const QString& path);
 
     // The picture onto the clipboard, as PNG and as SVG.
@@ -54,10 +55,24 @@ class DistributionWindow : public QWidget {
     // The plain text of the numbers panel.
     QString NumbersText() const;
 
+  protected:
+    bool event(QEvent* event) override;
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The right-click menu: "Keyboard shortcuts".
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
   private:
-    void PlaceBeside(const QWidget& owner);
+    // Beside the calculator when the screen has room for both (moving the
+    // calculator left when only that makes room), sized to what remains
+    // beside it otherwise; over it, whole on the screen, only when the
+    // screen cannot hold both. Never smaller than its minimum size.
+    void PlaceBeside(QWidget& owner);
+    // Moves (and shrinks) the framed window into its screen.
+    void KeepWhole();
     void AskAndSave();
     void ShowVerdict(const fit::FitResult& result);
+    void ShowShortcuts();
 
     std::optional<fit::FitResult> fit_;
     QLabel* caption_;
@@ -65,13 +80,20 @@ class DistributionWindow : public QWidget {
     QLabel* verdictIcon_;
     QLabel* verdict_;
     QLabel* failureNotice_;
+    QLabel* saveNotice_;
     PlotView* plot_;
     QAbstractButton* densityButton_;
     QAbstractButton* cumulativeButton_;
     QPlainTextEdit* numbers_;
     QPushButton* copyAsButton_;
     QMenu* copyAsMenu_;
+    QMenu* contextMenu_ = nullptr;
+    bool frameCounted_ = false;
 };
+
+// The keys of the calculator and this window, one per line: Ctrl+D, Ctrl+C,
+// the Copy as entries, the view keys, Esc.
+QString ShortcutsText();
 
 // The window's caption line: "Beta(a = …, b = …) · m = … · n = …", six
 // significant digits.
