@@ -45,6 +45,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--judgements") {
+            options.judgements = true;
         } else if (arg == "--digits") {
             if (i + 1 == argc) {
                 options.usageError = "--digits needs a value";
@@ -65,7 +67,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.usageError = "unknown option '" + std::string(arg) + "'";
         }
     }
-    if (options.usageError.empty() && !options.help && !options.version &&
+    if (options.usageError.empty() && !options.help && !options.version && !options.judgements &&
         !options.values.empty() && options.values.size() != kValuesPerCase) {
         options.usageError =
             "expected the four values LQ LX UQ UX, or none to read cases from "
