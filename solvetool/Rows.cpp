@@ -49,9 +49,9 @@ std::vector<std::string> JudgementColumns(const JudgementRow& row, int digits) {
 
 std::string TsvLine(const std::vector<std::string>& fields) {
     std::string line;
-    for (const std::string& field : fields) {
-        if (!line.empty()) line += '\t';
-        line += EscapeField(field);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += '\t';
+        line += EscapeField(fields[i]);
     }
     return line + '\n';
 }
