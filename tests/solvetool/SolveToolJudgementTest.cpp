@@ -196,7 +196,10 @@ void CheckCode(const std::string& out, std::size_t cases, const std::string& mar
     for (std::size_t i = 0; i < cases; ++i) {
         const std::string verdict = kStatuses[i] + ": ";
         if (kStatuses[i] == "error") {
-            EXPECT_EQ(lines[i].rfind(mark + " " + verdict, 0), 0u) << lines[i];
+            std::string comment = mark;
+            comment += ' ';
+            comment += verdict;
+            EXPECT_EQ(lines[i].rfind(comment, 0), 0u) << lines[i];
             continue;
         }
         EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i];
