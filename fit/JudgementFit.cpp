@@ -298,6 +298,31 @@ double FamilyT(int i) {
     return kFamilyMin + (kFamilyMax - kFamilyMin) * i / (kFamilyGrid - 1);
 }
 
+// Brent's method places a smooth extreme only to about the square root of
+// the precision (the function is flat there): 1e-8 in t. The extreme is
+// where the derivative changes sign, and a central difference with step
+// 1e-5 has an error near 1e-10 of the curvature, so TOMS 748 on it within
+// ±1e-4 of Brent's point gives t to about 1e-10. Without a sign change
+// there (an extreme at the end of the range) Brent's point stands.
+template <class F>
+double PolishExtreme(const F& f, double t) {
+    constexpr double kH = 1e-5;
+    constexpr double kReach = 1e-4;
+    const auto slope = [&](double x) { return f(x + kH) - f(x - kH); };
+    const double l = t - kReach;
+    const double r = t + kReach;
+    const double sl = slope(l);
+    const double sr = slope(r);
+    if (!(std::isfinite(sl) && std::isfinite(sr)) || sl == 0 || sr == 0 || (sl < 0) == (sr < 0)) {
+        return t;
+    }
+    std::uintmax_t iterations = 100;
+    const auto res = boost::math::tools::toms748_solve(
+        slope, l, r, sl, sr, boost::math::tools::eps_tolerance<double>(50), iterations, Policy());
+    const double polished = (res.first + res.second) / 2;
+    return std::isfinite(polished) ? polished : t;
+}
+
 struct FamilyFit {
     std::vector<double> roots;  // every t where the one statement is met, ascending
     double best = 0;            // the reported t
@@ -334,19 +359,24 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
             if (gs[i + 1] != 0) out.roots.push_back(root(ts[i], ts[i + 1], gs[i], gs[i + 1]));
             continue;
         }
-        // A dip of |g| between grid points may touch or cross zero twice.
-        if (i > 0 && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
+        // A dip of |g| between grid points of one sign may touch or cross
+        // zero twice. (Beside a sign change the dip is that crossing, found
+        // above: its neighbours must share the sign for the two new brackets
+        // to hold a root each.)
+        const bool oneSign = i > 0 && std::isfinite(gs[i - 1]) && gs[i - 1] != 0 &&
+                             (gs[i - 1] < 0) == (gs[i] < 0);
+        if (oneSign && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
             std::fabs(gs[i]) <= std::fabs(gs[i + 1])) {
             std::uintmax_t iterations = 100;
             const auto m = boost::math::tools::brent_find_minima(
                 [&](double t) { return std::fabs(g(t)); }, ts[i - 1], ts[i + 1], 40, iterations);
             const double gm = g(m.first);
-            if (std::isfinite(gm) && (gm < 0) != (gs[i] < 0)) {
+            if (std::isfinite(gm) && gm != 0 && (gm < 0) != (gs[i] < 0)) {
                 out.roots.push_back(root(ts[i - 1], m.first, gs[i - 1], gm));
                 out.roots.push_back(root(m.first, ts[i + 1], gm, gs[i + 1]));
             } else if (std::fabs(gm) < closest) {
                 closest = std::fabs(gm);
-                closestT = m.first;
+                closestT = PolishExtreme(g, m.first);
             }
         }
         if (std::fabs(gs[i + 1]) < closest) {
@@ -386,7 +416,7 @@ double SolveFamilyMany(const Family& f, const std::vector<Target>& targets) {
             bestT = m.first;
         }
     }
-    return bestT;
+    return PolishExtreme(s, bestT);
 }
 
 // ---------------------------------------------------------------------------
