@@ -475,38 +475,79 @@ EntropyPoint BestTotal(const Target& target, double s) {
     return best;
 }
 
+// The total meeting the mass at mean logit s on the branch through `hint`:
+// the nearest sign change outward from the hint, by TOMS 748. NaN entropy
+// when the branch has ended (no sign change within reach).
+EntropyPoint FollowTotal(const Target& target, double s, double hint) {
+    const auto g = [&](double t) {
+        const auto [a, b] = MeanShapes(s, t);
+        return Residual(target, a, b);
+    };
+    double reach = 0.125;
+    for (int widen = 0; widen < 8; ++widen, reach *= 2) {
+        const double l = std::max(hint - reach, kTotalMin);
+        const double r = std::min(hint + reach, kTotalMax);
+        const double gl = g(l);
+        const double gr = g(r);
+        if (!(std::isfinite(gl) && std::isfinite(gr))) break;
+        if ((gl < 0) == (gr < 0)) continue;
+        std::uintmax_t iterations = 200;
+        const auto res = boost::math::tools::toms748_solve(
+            g, l, r, gl, gr, boost::math::tools::eps_tolerance<double>(52), iterations, Policy());
+        const double t = (res.first + res.second) / 2;
+        const auto [a, b] = MeanShapes(s, t);
+        return {t, Entropy(a, b)};
+    }
+    return {};
+}
+
 // Of all Betas with p of their mass in (lo, hi], the one of greatest
 // entropy. The constraint leaves one free direction: for each mean the
-// totals meeting the mass are found by bracketing, and the entropy along
-// them is maximised over the mean, first on a grid of logit m, then by
-// Brent's method between the neighbours of the best grid point.
+// totals meeting the mass are found by bracketing (every sign change on a
+// grid of ln n), and the entropy along them is maximised over the mean.
+// The means tried are a wide grid of logit m and a finer one across the
+// interval itself: an interval narrower than the wide grid's step can hold
+// the only means whose Betas reach a large mass. Between the neighbours of
+// the best of them Brent's method follows the best branch, each total
+// found from the last one by a short bracket instead of a new scan.
 std::optional<std::pair<double, double>> MaximumEntropy(const Target& target) {
-    constexpr int kMeans = 25;
+    constexpr int kWide = 13;
     constexpr double kSMin = -9.6;
     constexpr double kSMax = 9.6;
-    const auto sAt = [](int i) { return kSMin + (kSMax - kSMin) * i / (kMeans - 1); };
+    constexpr int kInside = 7;
+    std::array<double, kWide + kInside> means{};
+    for (int i = 0; i < kWide; ++i) means[i] = kSMin + (kSMax - kSMin) * i / (kWide - 1);
+    const double sLo = std::log(target.lo) - std::log1p(-target.lo);
+    const double sHi = std::log(target.hi) - std::log1p(-target.hi);
+    for (int i = 0; i < kInside; ++i) {
+        means[kWide + i] = sLo + (sHi - sLo) * (i + 0.5) / kInside;
+    }
+    std::sort(means.begin(), means.end());
     int bestI = -1;
-    double bestH = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < kMeans; ++i) {
-        const EntropyPoint p = BestTotal(target, sAt(i));
-        if (p.h > bestH) {
-            bestH = p.h;
+    EntropyPoint best;
+    for (int i = 0; i < static_cast<int>(means.size()); ++i) {
+        const EntropyPoint p = BestTotal(target, means[i]);
+        if (p.h > best.h) {
+            best = p;
             bestI = i;
         }
     }
     if (bestI < 0) return std::nullopt;
+    double hint = best.t;
+    const auto negative = [&](double s) {
+        const EntropyPoint p = FollowTotal(target, s, hint);
+        if (!std::isfinite(p.h)) return std::numeric_limits<double>::infinity();
+        hint = p.t;
+        return -p.h;
+    };
+    const int last = static_cast<int>(means.size()) - 1;
     std::uintmax_t iterations = 100;
     const auto m = boost::math::tools::brent_find_minima(
-        [&](double s) { return -BestTotal(target, s).h; }, sAt(std::max(bestI - 1, 0)),
-        sAt(std::min(bestI + 1, kMeans - 1)), 40, iterations);
-    double s = m.first;
-    EntropyPoint p = BestTotal(target, s);
-    if (!(p.h >= bestH)) {
-        s = sAt(bestI);
-        p = BestTotal(target, s);
-    }
-    if (!std::isfinite(p.h)) return std::nullopt;
-    return MeanShapes(s, p.t);
+        negative, means[std::max(bestI - 1, 0)], means[std::min(bestI + 1, last)], 32,
+        iterations);
+    const EntropyPoint p = FollowTotal(target, m.first, hint);
+    if (!(p.h >= best.h)) return MeanShapes(means[bestI], best.t);
+    return MeanShapes(m.first, p.t);
 }
 
 // ---------------------------------------------------------------------------

@@ -235,9 +235,18 @@ closest <- family_closest("mode", 0.2, 0, 0.15, 0.5)
 row("mode 0.2 q 50 0.15", "approximate", "mode family", closest$ab, "1e-8",
     fitted = closest$fitted)
 
+# A member meeting the quantile just past the grid point where the residual
+# is smallest.
+roots <- family_roots("mode", 0.218, 0, 0.516, 0.95)
+row("mode 0.218 q 95 0.516", "fit", "mode family", roots[[length(roots)]], "1e-10",
+    rev(roots[-length(roots)]))
+
 # Mean with one quantile.
 roots <- family_roots("mean", 0.2, 0, 0.4, 0.9)
 row("mean 0.2 q 90 0.4", "fit", "mean family", roots[[length(roots)]], "1e-10",
+    rev(roots[-length(roots)]))
+roots <- family_roots("mean", 0.287, 0, 0.407, 0.9)
+row("mean 0.287 q 90 0.407", "fit", "mean family", roots[[length(roots)]], "1e-10",
     rev(roots[-length(roots)]))
 roots <- family_roots("mean", 0.3, 0, 0.1, 0.1)
 row("mean 0.3 q 10 0.1", "fit", "mean family", roots[[length(roots)]], "1e-10",
@@ -260,7 +269,9 @@ for (c in list(c(0.3, 0.1), c(0.02, 0.001))) {
 # interval off centre.
 for (c in list(list("within 0.2 0.6 90", 0.2, 0.6, 0.9),
                list("within 0.2 0.6 30", 0.2, 0.6, 0.3),
-               list("within 0.01 0.05 80", 0.01, 0.05, 0.8))) {
+               list("within 0.01 0.05 80", 0.01, 0.05, 0.8),
+               # narrower than a quarter in logit m: only means inside reach 90 %
+               list("within 0.544 0.661 90", 0.544, 0.661, 0.9))) {
     row(c[[1]], "fit", "maximum entropy", max_entropy(c[[2]], c[[3]], c[[4]]), "1e-5")
 }
 
@@ -270,6 +281,12 @@ row("mode 0.2 within 0.1 0.4 80", "fit", "mode family", roots[[length(roots)]], 
     rev(roots[-length(roots)]))
 roots <- family_roots("mean", 0.5, 0.4, 0.6, 0.5)
 row("mean 0.5 within 0.4 0.6 50", "fit", "mean family", roots[[length(roots)]], "1e-10",
+    rev(roots[-length(roots)]))
+roots <- family_roots("mode", 0.0892, 0.0274, 0.451, 0.9)
+row("mode 0.0892 within 0.0274 0.451 90", "fit", "mode family", roots[[length(roots)]], "1e-10",
+    rev(roots[-length(roots)]))
+roots <- family_roots("mean", 0.109, 0.0371, 0.208, 0.9)
+row("mean 0.109 within 0.0371 0.208 90", "fit", "mean family", roots[[length(roots)]], "1e-10",
     rev(roots[-length(roots)]))
 
 # Errors: bad input, and sets without a method.
