@@ -203,9 +203,14 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // lowers them on both sides). So the fitted curve passes between the points
 // near two places, and it lies close to the curve through one pair of points
 // on either side of those places. The starts are the logit-normal
-// approximations through every pair of points and through all of them; the
-// most promising few (smallest sum at the start) are descended with
-// Levenberg–Marquardt, and the lowest end wins. Everything is deterministic:
+// approximations through all the points and through pairs of them: every
+// pair of neighbours and of next-but-one neighbours, and the outermost pair
+// (for up to four points, every pair). Between two places where the
+// residuals change sign there are at most a few points, and beyond them the
+// curve stays near its neighbours' pair; pairs further apart add starts
+// that land in the same basins and only cost time. The most promising few
+// (smallest sum at the start) are descended with Levenberg–Marquardt, and
+// the lowest end wins. Everything is deterministic:
 // same set, same answer, to the last bit.
 Point2 LeastSquares(const std::vector<Target>& targets) {
     std::vector<Point2> starts;
@@ -213,6 +218,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     if (targets.size() > 2) {
         for (std::size_t i = 0; i + 1 < targets.size(); ++i) {
             for (std::size_t j = i + 1; j < targets.size(); ++j) {
+                const bool outermost = i == 0 && j + 1 == targets.size();
+                if (j > i + 2 && !outermost) continue;
                 std::vector<Target> pair{targets[i], targets[j]};
                 if (auto s = LogitNormalStart(pair, 0, 1)) starts.push_back(*s);
             }
@@ -363,8 +370,8 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
         // zero twice. (Beside a sign change the dip is that crossing, found
         // above: its neighbours must share the sign for the two new brackets
         // to hold a root each.)
-        const bool oneSign = i > 0 && std::isfinite(gs[i - 1]) && gs[i - 1] != 0 &&
-                             (gs[i - 1] < 0) == (gs[i] < 0);
+        const bool oneSign =
+            i > 0 && std::isfinite(gs[i - 1]) && gs[i - 1] != 0 && (gs[i - 1] < 0) == (gs[i] < 0);
         if (oneSign && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
             std::fabs(gs[i]) <= std::fabs(gs[i + 1])) {
             std::uintmax_t iterations = 100;
@@ -446,7 +453,7 @@ struct EntropyPoint {
 
 constexpr double kTotalMin = -6.907755278982137;  // ln 1e-3
 constexpr double kTotalMax = 23.025850929940457;  // ln 1e10
-constexpr int kTotalGrid = 21;
+constexpr int kTotalGrid = 16;
 
 EntropyPoint BestTotal(const Target& target, double s) {
     const auto g = [&](double t) {
@@ -511,7 +518,7 @@ EntropyPoint FollowTotal(const Target& target, double s, double hint) {
 // the best of them Brent's method follows the best branch, each total
 // found from the last one by a short bracket instead of a new scan.
 std::optional<std::pair<double, double>> MaximumEntropy(const Target& target) {
-    constexpr int kWide = 13;
+    constexpr int kWide = 11;
     constexpr double kSMin = -9.6;
     constexpr double kSMax = 9.6;
     constexpr int kInside = 7;
@@ -543,8 +550,7 @@ std::optional<std::pair<double, double>> MaximumEntropy(const Target& target) {
     const int last = static_cast<int>(means.size()) - 1;
     std::uintmax_t iterations = 100;
     const auto m = boost::math::tools::brent_find_minima(
-        negative, means[std::max(bestI - 1, 0)], means[std::min(bestI + 1, last)], 32,
-        iterations);
+        negative, means[std::max(bestI - 1, 0)], means[std::min(bestI + 1, last)], 32, iterations);
     const EntropyPoint p = FollowTotal(target, m.first, hint);
     if (!(p.h >= best.h)) return MeanShapes(means[bestI], best.t);
     return MeanShapes(m.first, p.t);

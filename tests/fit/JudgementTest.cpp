@@ -97,12 +97,12 @@ TEST(JudgementTable, EveryCaseMatchesTheIndependentReference) {
         }
         if (c.fitted != "-") {
             // The fitted percentage of the first quantile or mass judgement.
-            const auto mass = std::find_if(
-                r.judgements.begin(), r.judgements.end(), [](const fit::JudgementResult& j) {
-                    return j.kind == fit::JudgementKind::Quantile ||
-                           j.kind == fit::JudgementKind::Median ||
-                           j.kind == fit::JudgementKind::Within;
-                });
+            const auto mass = std::find_if(r.judgements.begin(), r.judgements.end(),
+                                           [](const fit::JudgementResult& j) {
+                                               return j.kind == fit::JudgementKind::Quantile ||
+                                                      j.kind == fit::JudgementKind::Median ||
+                                                      j.kind == fit::JudgementKind::Within;
+                                           });
             ASSERT_NE(mass, r.judgements.end());
             EXPECT_NEAR(mass->fitted, std::stod(c.fitted), 1e-6);
         }
@@ -125,7 +125,8 @@ TEST(JudgementTable, EveryCaseMatchesTheIndependentReference) {
 std::string Written(double x, double sd) {
     const double step = std::min(std::pow(10.0, std::floor(std::log10(std::min(x, 1 - x))) - 2),
                                  std::pow(10.0, std::floor(std::log10(sd)) - 2));
-    const int digits = static_cast<int>(std::lround(std::floor(std::log10(x)) - std::log10(step))) + 1;
+    const int digits =
+        static_cast<int>(std::lround(std::floor(std::log10(x)) - std::log10(step))) + 1;
     return platform::FormatGeneral(x, std::max(digits, 1), '.');
 }
 
