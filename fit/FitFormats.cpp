@@ -177,8 +177,84 @@ std::string FittedJson(const std::optional<FittedNumbers>& fitted) {
         .Close();
 }
 
-std::string Json(const FitResult& r, std::span<const std::string> given, bool withGiven,
-                 bool statementsRead) {
+std::string RangeJson(const SensitivityRange& range) {
+    return JsonObject()
+        .Add("low", JsonNumber(range.low))
+        .Add("high", JsonNumber(range.high))
+        .Close();
+}
+
+std::string SensitivityJson(const std::optional<Sensitivity>& sensitivity) {
+    if (!sensitivity) return "null";
+    std::string entries = "[";
+    for (const JudgementSensitivity& j : sensitivity->judgements) {
+        entries += entries.size() == 1 ? "" : ",";
+        entries += JsonObject()
+                       .Add("index", platform::IntToText(static_cast<std::int32_t>(j.index)))
+                       .Add("name", JsonString(j.name))
+                       .Add("a", RangeJson(j.a))
+                       .Add("b", RangeJson(j.b))
+                       .Add("m", RangeJson(j.m))
+                       .Add("n", RangeJson(j.n))
+                       .Add("moves", platform::IntToText(j.moves))
+                       .Add("spread", JsonNumber(j.spread))
+                       .Close();
+    }
+    const bool hasMost = sensitivity->most && *sensitivity->most < sensitivity->judgements.size();
+    return JsonObject()
+        .Add("judgements", entries + "]")
+        .Add("most", hasMost ? platform::IntToText(static_cast<std::int32_t>(
+                                   sensitivity->judgements[*sensitivity->most].index))
+                             : "null")
+        .Close();
+}
+
+// The members a judgement case adds after today's.
+void AddJudgementMembers(JsonObject& json, const FitResult& r,
+                         const std::optional<std::string>& caseText) {
+    const bool solved = HasSolution(r.outcome);
+    json.Add("case", caseText ? JsonString(*caseText) : "null");
+    json.Add("method", solved ? JsonString(r.method) : "null");
+    json.Add("worst", solved ? JsonNumber(WorstMiss(r)) : "null");
+    std::string judgements = "[";
+    for (const JudgementResult& j : r.judgements) {
+        judgements += judgements.size() == 1 ? "" : ",";
+        judgements += JsonObject()
+                          .Add("index", platform::IntToText(static_cast<std::int32_t>(j.index)))
+                          .Add("kind", JsonString(JudgementKindName(j.kind)))
+                          .Add("asked", JsonNumber(j.asked))
+                          .Add("fitted", JsonNumber(j.fitted))
+                          .Add("miss", JsonNumber(j.miss))
+                          .Add("met", j.met ? "true" : "false")
+                          .Close();
+    }
+    json.Add("judgements", judgements + "]");
+    std::string alternatives = "[";
+    for (const Alternative& alt : r.alternatives) {
+        alternatives += alternatives.size() == 1 ? "" : ",";
+        alternatives += JsonObject()
+                            .Add("a", JsonNumber(alt.a))
+                            .Add("b", JsonNumber(alt.b))
+                            .Add("m", JsonNumber(alt.m))
+                            .Add("n", JsonNumber(alt.n))
+                            .Close();
+    }
+    json.Add("alternatives", alternatives + "]");
+    json.Add("sensitivity", SensitivityJson(r.sensitivity));
+}
+
+// Which object Json writes: the calculator's case (with or without the texts
+// as typed) or a case of judgements.
+struct JsonKind {
+    bool withGiven = false;
+    bool statementsRead = true;
+    bool judgements = false;
+    const std::optional<std::string>* caseText = nullptr;
+};
+
+std::string Json(const FitResult& r, std::span<const std::string> given, const JsonKind& kind) {
+    const bool withGiven = kind.withGiven;
+    const bool statementsRead = kind.statementsRead;
     JsonObject json;
     json.Add("inputs", InputsJson(r.statements, statementsRead));
     if (withGiven) {
@@ -196,13 +272,14 @@ std::string Json(const FitResult& r, std::span<const std::string> given, bool wi
     json.Add("n", solved ? JsonValue(r.n) : "null");
     json.Add("a", solved ? JsonValue(r.a) : "null");
     json.Add("b", solved ? JsonValue(r.b) : "null");
-    json.Add("peaks", solved ? JsonObject()
-                                   .Add("brack1", platform::IntToText(r.brack1))
-                                   .Add("brack2", platform::IntToText(r.brack2))
-                                   .Add("brack3", platform::IntToText(r.brack3))
-                                   .Close()
-                             : "null");
+    json.Add("peaks", solved && !kind.judgements ? JsonObject()
+                                                       .Add("brack1", platform::IntToText(r.brack1))
+                                                       .Add("brack2", platform::IntToText(r.brack2))
+                                                       .Add("brack3", platform::IntToText(r.brack3))
+                                                       .Close()
+                                                 : "null");
     json.Add("fitted", FittedJson(r.fitted));
+    if (kind.judgements) AddJudgementMembers(json, r, *kind.caseText);
     return json.Close() + "\n";
 }
 
@@ -297,7 +374,7 @@ std::string Write(const FitResult& result, Format format, int digits, bool oneLi
     digits = std::clamp(digits, platform::kFewestDigits, platform::kMostDigits);
     const FormatInfo& info = Info(format);
     if (info.code) return Code(result, info, digits, oneLine);
-    if (format == Format::Json) return Json(result, {}, false, true);
+    if (format == Format::Json) return Json(result, {}, JsonKind{});
     return PlainText(result, digits);
 }
 
@@ -355,7 +432,15 @@ std::string FormatFitLine(const FitResult& result, Format format, int digits) {
 
 std::string FormatJsonGiven(const FitResult& result, std::span<const std::string> given,
                             bool statementsRead) {
-    return Json(result, given, true, statementsRead);
+    return Json(result, given, JsonKind{.withGiven = true, .statementsRead = statementsRead});
+}
+
+std::string FormatJudgementJson(const FitResult& result, std::span<const std::string> given,
+                                const std::optional<std::string>& caseText) {
+    return Json(
+        result, given,
+        JsonKind{
+            .withGiven = true, .statementsRead = false, .judgements = true, .caseText = &caseText});
 }
 
 }  // namespace fit

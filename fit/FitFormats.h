@@ -68,4 +68,21 @@ bool IsCode(Format format);
 std::string FormatJsonGiven(const FitResult& result, std::span<const std::string> given,
                             bool statementsRead);
 
+// JSON for a case of judgements (fit/Judgement.h) as the general fitter
+// answers it: FormatJsonGiven's members, with "inputs" all null (a set of
+// judgements is not two statements), "given" the words as typed and "peaks"
+// null (no bisections ran), followed by
+//   "case"          the set in canonical text (null when it did not read)
+//   "method"        the fitter's method (null for an error)
+//   "worst"         WorstMiss in percentage points (null for an error)
+//   "judgements"    per judgement: index, kind, asked, fitted, miss, met
+//   "alternatives"  other Betas that meet the judgements: a, b, m, n
+//   "sensitivity"   null unless computed: per judgement its index, name, the
+//                   ranges of a, b, m and n over its moves ({"low","high"}),
+//                   the moves that refitted and the spread; "most" is the
+//                   index of the judgement the fit depends on most
+// One line.
+std::string FormatJudgementJson(const FitResult& result, std::span<const std::string> given,
+                                const std::optional<std::string>& caseText);
+
 }  // namespace fit

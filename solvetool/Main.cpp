@@ -17,6 +17,7 @@
 #include "solvetool/Case.h"
 #include "solvetool/Console.h"
 #include "solvetool/Input.h"
+#include "solvetool/JudgementCase.h"
 #include "solvetool/Line.h"
 #include "solvetool/Options.h"
 #include "solvetool/Rows.h"
@@ -70,24 +71,41 @@ class Session {
     bool Answer(const CaseFields& fields) { return Emit(SolveCase(fields)); }
 
     bool Emit(CaseRow row) {
-        if (const int lines = console_.TakeLineCount(); lines > 0) {
-            row.result.note += "; the special functions wrote " + std::to_string(lines) +
-                               " diagnostic line(s) to standard error";
-        }
-        if (row.result.outcome == fit::Outcome::Error) anyError_ = true;
-        if (fit::HasSolution(row.result.outcome) && row.result.outcome != fit::Outcome::Fit) {
-            anyUnmet_ = true;
-        }
+        Note(row.result);
         const bool first = !answered_;
         answered_ = true;
         return out_.Write(CaseText(row, format_, digits_, first));
     }
+
+    // A case of judgements (--judgements).
+    bool Emit(JudgementRow row) {
+        Note(row.result);
+        const bool first = !answered_;
+        answered_ = true;
+        return out_.Write(JudgementCaseText(row, format_, digits_, first));
+    }
+
+    // JSON carries the sensitivity of each judgement fit; the other formats
+    // have no place for it, so they skip its refits.
+    bool WantsSensitivity() const { return format_ == OutputFormat(fit::Format::Json); }
 
     bool AnyError() const { return anyError_; }
     // A row solved, but with a prior that does not meet both statements.
     bool AnyUnmet() const { return anyUnmet_; }
 
   private:
+    // Adds the console's diagnostic lines to the note and counts errors.
+    void Note(fit::FitResult& result) {
+        if (const int lines = console_.TakeLineCount(); lines > 0) {
+            result.note += "; the special functions wrote " + std::to_string(lines) +
+                           " diagnostic line(s) to standard error";
+        }
+        if (result.outcome == fit::Outcome::Error) anyError_ = true;
+        if (fit::HasSolution(result.outcome) && result.outcome != fit::Outcome::Fit) {
+            anyUnmet_ = true;
+        }
+    }
+
     OutputFormat format_;
     int digits_;
     bool answered_ = false;
@@ -98,8 +116,8 @@ class Session {
 };
 
 // Answers every case line of standard input; false when reading or writing
-// failed.
-bool RunBatch(Session& session) {
+// failed. `judgements` reads each line as a set of judgements.
+bool RunBatch(Session& session, bool judgements) {
     LineReader reader(STDIN_FILENO);
     std::string line;
     for (;;) {
@@ -110,12 +128,22 @@ bool RunBatch(Session& session) {
             case LineReader::Result::Failed:
                 WriteError(std::string("cannot read the cases: ") + std::strerror(reader.Error()));
                 return false;
-            case LineReader::Result::TooLong:
-                written = session.Emit(ErrorRow({}, "line longer than " +
-                                                        std::to_string(LineReader::kLongestLine) +
-                                                        " characters, skipped"));
+            case LineReader::Result::TooLong: {
+                const std::string note = "line longer than " +
+                                         std::to_string(LineReader::kLongestLine) +
+                                         " characters, skipped";
+                written = judgements ? session.Emit(JudgementErrorRow({}, note))
+                                     : session.Emit(ErrorRow({}, note));
                 break;
+            }
             case LineReader::Result::Line: {
+                if (judgements) {
+                    std::optional<JudgementRow> row =
+                        JudgementRowForLine(line, session.WantsSensitivity());
+                    if (!row) continue;
+                    written = session.Emit(std::move(*row));
+                    break;
+                }
                 std::optional<CaseRow> row = RowForLine(line);
                 if (!row) continue;
                 written = session.Emit(std::move(*row));
@@ -143,12 +171,19 @@ int main(int argc, char** argv) {
         return out.Write(std::string(platform::kVersionLine) + "\n") ? kAllSolved : kStreamFailure;
     }
     Session session(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
-    if (const std::string preamble = Preamble(options.format);
+    if (const std::string preamble =
+            options.judgements ? JudgementPreamble(options.format) : Preamble(options.format);
         !preamble.empty() && !out.Write(preamble)) {
         return kStreamFailure;
     }
-    const bool completed =
-        options.values.empty() ? RunBatch(session) : session.Answer(FirstFour(options.values));
+    bool completed = false;
+    if (options.values.empty()) {
+        completed = RunBatch(session, options.judgements);
+    } else if (options.judgements) {
+        completed = session.Emit(SolveJudgementWords(options.values, session.WantsSensitivity()));
+    } else {
+        completed = session.Answer(FirstFour(options.values));
+    }
     if (!completed) return kStreamFailure;
     if (session.AnyError()) return kSomeErrors;
     return options.strict && session.AnyUnmet() ? kUnmetStatements : kAllSolved;

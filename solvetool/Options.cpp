@@ -61,6 +61,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.version = true;
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--judgements") {
+            options.judgements = true;
         } else if (arg == "--digits") {
             if (i + 1 == argc) {
                 options.usageError = "--digits needs a value";
@@ -81,7 +83,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.usageError = "unknown option '" + std::string(arg) + "'";
         }
     }
-    if (options.usageError.empty() && !options.help && !options.version &&
+    if (options.usageError.empty() && !options.help && !options.version && !options.judgements &&
         !options.values.empty() && options.values.size() != kValuesPerCase) {
         options.usageError =
             "expected the four values LQ LX UQ UX, or none to read cases from "
@@ -94,6 +96,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 std::string_view HelpText() {
     return R"(Usage: vantrel-solve [--format F] [--digits N] [--strict] LQ LX UQ UX
   or:  vantrel-solve [--format F] [--digits N] [--strict] < cases
+  or:  vantrel-solve --judgements [--format F] [--digits N] [--strict]
+                     [JUDGEMENT...]
   or:  vantrel-solve --help | --version
 Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
 the Vantrel calculator shows: LQ percent of the distribution at or below LX
@@ -108,12 +112,13 @@ lines starting with # are skipped; each line is answered as it arrives.
            whatever the regional settings (1e-1 and .5 are accepted)
 
 Options:
-  --format F   write each case in the form F (below); tsv by default
-  --digits N   print mean, total, a and b with N significant digits (1 to 21)
-  --strict     exit with status 4 when a row is approximate, no-bracket or
-               iteration-limit (a prior that misses the statements)
-  -h, --help   print this help and exit
-  --version    print the version and exit
+  --format F     write each case in the form F (below); tsv by default
+  --digits N     print the numbers with N significant digits (1 to 21)
+  --judgements   read sets of judgements instead of two statements (below)
+  --strict       exit with status 4 when a row is approximate, no-bracket or
+                 iteration-limit (a prior that misses its judgements)
+  -h, --help     print this help and exit
+  --version      print the version and exit
 
 Output (--format tsv, the default): a header line, then one tab-separated row
 per case with the columns
@@ -174,6 +179,48 @@ in a comment keeps only letters, digits, space, ".", "+" and "-"; any other
 byte appears as \xHH, so the comment cannot be read as code. Their numbers
 have 6 significant digits unless --digits says otherwise (--digits applies to
 text, csv and tsv as well), with "." and exponents written as 1.5E-7.
+
+Judgements (--judgements): a case is a set of judgements, words and numbers
+separated by spaces, tabs or commas, one case per line of standard input
+(blank lines and lines starting with # are skipped) or as the arguments:
+  q P X [w W]    P % at or below X; P in (0, 100), may be fractional;
+                 X in (0, 1); an optional weight W > 0 (1 when not given)
+  median X       the same as q 50 X
+  mode M         the most likely value M in (0, 1); implies a, b > 1
+  mean M         the mean M in (0, 1)
+  sd S           the standard deviation S > 0; only with mean
+  within L U P   P % between L and U, 0 < L < U < 1
+The set decides the method, named in the output:
+  least squares    two or more q (or median) and nothing else: the a and b
+                   that minimise the weighted sum of squared misses of the
+                   percentages (two q: the exact root)
+  mode family      mode with q or within: a = 1 + M k, b = 1 + (1 - M) k,
+                   the member that meets the statement (several q: least
+                   squares within the family); other members that meet it
+                   are named as alternatives
+  mean family      mean with q or within: a = M n, b = (1 - M) n, likewise
+  moments          mean with sd: n = M (1 - M) / S^2 - 1
+  maximum entropy  within alone: of the Betas with P % in [L, U], the one of
+                   greatest entropy
+Any other set is an error row saying what is missing or what conflicts.
+The tables' columns are then
+  judgements   the case in canonical form (as typed when it did not read)
+  a, b         the fitted Beta(a, b)
+  m, n         its mean a / (a + b) and total a + b
+  method       the method above
+  status       fit (every quantile and mass met within half a point, mode,
+               mean and sd to 1e-9 relative), approximate (the best
+               compromise misses a judgement; the note names it) or error
+  worst        the largest miss of a quantile or mass, in percentage points
+  note         what the status means, or the error message
+JSON adds "case" (the canonical form), "method", "worst", "judgements" (per
+judgement: index, kind, asked, fitted, miss, met), "alternatives" (a, b, m,
+n of other Betas that meet the judgements) and "sensitivity" (per
+judgement, the range of a, b, m and n when it moves by its precision: x
+values by half a unit of their last digit, percentages by one point; "most"
+is the judgement the fit depends on most); "inputs" numbers and "peaks" are
+null. The model code formats write the prior as for two statements; text
+adds the method.
 
 Exit status: 0 when every case solved (approximate rows count as solved),
 1 when any row is an error, 2 for a wrong command line, 3 when the input

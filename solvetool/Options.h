@@ -20,8 +20,13 @@ struct Options {
     // unless --digits is given.
     std::optional<int> digits;
     OutputFormat format = Table::Tsv;
-    std::vector<std::string> values;  // LQ LX UQ UX, or none for a batch
-    std::string usageError;           // set when the command line is wrong
+    // --judgements: cases are sets of judgements in the line grammar of
+    // fit/Judgement.h, answered by the general fitter.
+    bool judgements = false;
+    // LQ LX UQ UX (with --judgements: the words of one case), or none for a
+    // batch.
+    std::vector<std::string> values;
+    std::string usageError;  // set when the command line is wrong
 };
 
 // Arguments starting with "--" are options, and so are "-" and a letter

@@ -57,6 +57,33 @@ bool ReadsAsNumber(std::string_view text) {
     }
 }
 
+constexpr std::string_view kJudgementColumns[] = {"judgements", "a",      "b",     "m",   "n",
+                                                  "method",     "status", "worst", "note"};
+
+// Every column of a judgement row, as the tsv row writes them before escaping.
+std::vector<std::string> JudgementColumns(const JudgementRow& row, int digits) {
+    const fit::FitResult& r = row.result;
+    std::vector<std::string> columns{row.Echo()};
+    const bool solved = fit::HasSolution(r.outcome);
+    for (const long double v : {r.a, r.b, r.m, r.n}) {
+        columns.push_back(solved ? platform::FormatGeneral(v, digits, '.') : "");
+    }
+    columns.push_back(solved ? r.method : "");
+    columns.emplace_back(fit::OutcomeName(r.outcome));
+    columns.push_back(solved ? platform::FormatGeneral(fit::WorstMiss(r), digits, '.') : "");
+    columns.push_back(r.note);
+    return columns;
+}
+
+std::string TsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += '\t';
+        line += EscapeField(fields[i]);
+    }
+    return line + '\n';
+}
+
 std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -166,6 +193,53 @@ std::string CaseText(const CaseRow& row, const OutputFormat& format, int digits,
         text += "case:";
         for (const std::string& field : row.fields) text += " " + EscapeField(field);
         return text + "\n" + fit::FormatFit(row.result, fitFormat, digits);
+    }
+    return fit::FormatFitLine(row.result, fitFormat, digits);
+}
+
+}  // namespace solvetool
+
+namespace solvetool {
+
+std::string JudgementHeaderLine() {
+    return TsvLine(
+        std::vector<std::string>(std::begin(kJudgementColumns), std::end(kJudgementColumns)));
+}
+
+std::string JudgementRowLine(const JudgementRow& row, int digits) {
+    return TsvLine(JudgementColumns(row, digits));
+}
+
+std::string JudgementCsvHeaderLine() {
+    return CsvLine(
+        std::vector<std::string>(std::begin(kJudgementColumns), std::end(kJudgementColumns)));
+}
+
+std::string JudgementCsvRowLine(const JudgementRow& row, int digits) {
+    return CsvLine(JudgementColumns(row, digits));
+}
+
+std::string JudgementPreamble(const OutputFormat& format) {
+    if (format == OutputFormat(Table::Tsv)) return JudgementHeaderLine();
+    if (format == OutputFormat(Table::Csv)) return JudgementCsvHeaderLine();
+    return {};
+}
+
+std::string JudgementCaseText(const JudgementRow& row, const OutputFormat& format, int digits,
+                              bool first) {
+    if (const auto* table = std::get_if<Table>(&format)) {
+        return *table == Table::Tsv ? JudgementRowLine(row, digits)
+                                    : JudgementCsvRowLine(row, digits);
+    }
+    const fit::Format fitFormat = std::get<fit::Format>(format);
+    if (fitFormat == fit::Format::Json) {
+        return fit::FormatJudgementJson(row.result, row.words, row.canonical);
+    }
+    if (fitFormat == fit::Format::Text) {
+        std::string text = first ? "" : "\n";
+        text += "case: " + EscapeField(row.Echo()) + "\n";
+        if (fit::HasSolution(row.result.outcome)) text += "method: " + row.result.method + "\n";
+        return text + fit::FormatFit(row.result, fitFormat, digits);
     }
     return fit::FormatFitLine(row.result, fitFormat, digits);
 }

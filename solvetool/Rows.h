@@ -11,6 +11,7 @@
 #include "fit/FitFormats.h"
 
 #include "solvetool/Case.h"
+#include "solvetool/JudgementCase.h"
 
 namespace solvetool {
 
@@ -65,5 +66,22 @@ int DefaultDigits(const OutputFormat& format);
 // a line naming the case and the text's lines. `first` is false for every
 // case after the first (plain text puts a blank line between cases).
 std::string CaseText(const CaseRow& row, const OutputFormat& format, int digits, bool first);
+
+// --judgements: the tables' columns are judgements (the case in canonical
+// text, or as typed when it did not read), a, b, m, n, method, status, worst
+// (the largest miss of a quantile or mass judgement, in percentage points)
+// and note; a, b, m, n, method and worst are empty in an error row.
+std::string JudgementHeaderLine();
+std::string JudgementRowLine(const JudgementRow& row, int digits);
+std::string JudgementCsvHeaderLine();
+std::string JudgementCsvRowLine(const JudgementRow& row, int digits);
+
+// Preamble and CaseText for a case of judgements. JSON adds the judgement
+// members (fit::FormatJudgementJson); the model code formats write the prior
+// and its comments as for two statements; plain text names the case and the
+// method before the text's lines.
+std::string JudgementPreamble(const OutputFormat& format);
+std::string JudgementCaseText(const JudgementRow& row, const OutputFormat& format, int digits,
+                              bool first);
 
 }  // namespace solvetool

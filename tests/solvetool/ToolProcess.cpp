@@ -99,7 +99,8 @@ ToolRun RunToolWithoutReader(const std::string& input) {
     return Run({}, input, {}, true);
 }
 
-std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode) {
+std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode,
+                                   const std::string& option) {
     int toTool[2];
     int fromTool[2];
     if (pipe(toTool) != 0 || pipe(fromTool) != 0) throw std::runtime_error("pipe failed");
@@ -109,7 +110,12 @@ std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& 
         dup2(fromTool[1], STDOUT_FILENO);
         close(toTool[1]);
         close(fromTool[0]);
-        execl(VANTREL_SOLVE_PATH, VANTREL_SOLVE_PATH, static_cast<char*>(nullptr));
+        if (option.empty()) {
+            execl(VANTREL_SOLVE_PATH, VANTREL_SOLVE_PATH, static_cast<char*>(nullptr));
+        } else {
+            execl(VANTREL_SOLVE_PATH, VANTREL_SOLVE_PATH, option.c_str(),
+                  static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(toTool[0]);

@@ -28,7 +28,9 @@ ToolRun RunToolWithoutReader(const std::string& input);
 // Writes one case line to a running tool and waits (up to timeoutMs) for the
 // header and the answer to come back before its input is closed; returns
 // what had arrived by then. The tool's exit code goes to exitCode.
-std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode);
+// `option`, when not empty, is given as the tool's one argument.
+std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode,
+                                   const std::string& option = "");
 
 // Lines of a text, without their line breaks.
 std::vector<std::string> Lines(const std::string& text);
