@@ -1,28 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/DistributionWindow.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "calculator/CopyAsMenu.h"
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
+#include "platform/qt/Placement.h"
+#include "plot/PictureCommands.h"
 #include "plot/PlotGeometry.h"
 #include "plot/PlotView.h"
 
@@ -124,17 +119,13 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     commands->addWidget(densityButton_);
     commands->addWidget(cumulativeButton_);
     commands->addStretch();
-    copyAsButton_ = new QPushButton(QStringLiteral("Copy &as \u25BE"), this);
-    copyAsButton_->setObjectName(QStringLiteral("copyAsButton"));
-    copyAsMenu_ = new QMenu(this);
-    copyAsMenu_->setObjectName(QStringLiteral("copyAsMenu"));
-    auto* copyImage = new QPushButton(QStringLiteral("&Copy image"), this);
-    copyImage->setObjectName(QStringLiteral("copyImageButton"));
-    auto* saveImage = new QPushButton(QStringLiteral("&Save image\u2026"), this);
-    saveImage->setObjectName(QStringLiteral("saveImageButton"));
-    commands->addWidget(copyAsButton_);
-    commands->addWidget(copyImage);
-    commands->addWidget(saveImage);
+    commands_ = new plot::PictureCommands(
+        *this, [this] { return fit_; }, [this] { return Picture(); },
+        [this](const QString& message) {
+            failureNotice_->setText(message);
+            failureNotice_->show();
+        });
+    commands_->AddButtons(*commands);
     layout->addLayout(commands);
 
     caption_ = new QLabel(this);
@@ -192,38 +183,13 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     connect(cumulativeButton_, &QAbstractButton::toggled, this, [this](bool on) {
         if (on) plot_->SetView(plot::View::Cumulative);
     });
-    // The formats copy the fit shown when the menu opens; the menu pops up
-    // without a loop of its own, as the result panels' menu does.
-    connect(copyAsButton_, &QPushButton::clicked, this, [this] {
-        copyAsMenu_->clear();
-        AddFormatItems(*copyAsMenu_, fit_);
-        copyAsMenu_->popup(copyAsButton_->mapToGlobal(copyAsButton_->rect().bottomLeft()));
+    auto* judgements = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    connect(judgements, &QShortcut::activated, this, [this] {
+        if (OnOpenJudgements) OnOpenJudgements();
     });
-    connect(copyImage, &QPushButton::clicked, this, [this] { CopyImage(); });
-    connect(saveImage, &QPushButton::clicked, this, [this] { AskAndSave(); });
 
     resize(1000, 620);
-    if (owner != nullptr) PlaceBeside(*owner);
-}
-
-void DistributionWindow::PlaceBeside(const QWidget& owner) {
-    // Beside the calculator where the screen has room; otherwise as far right
-    // and up as keeps the whole window on the calculator's screen, made
-    // smaller first when the screen is smaller than the window.
-    QPoint at = owner.frameGeometry().topRight() + QPoint(12, 0);
-    const QScreen* screen = owner.screen();
-    if (screen == nullptr) {
-        move(at);
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    // Room for a window manager's frame, which is not known before showing.
-    const QSize frame(16, 40);
-    resize(size().boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
-    const QSize outer = size() + frame;
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-    move(at);
+    if (owner != nullptr) platform::qt::PlaceBeside(*this, *owner);
 }
 
 void DistributionWindow::ShowFit(const fit::FitResult& result) {
@@ -270,29 +236,15 @@ plot::Picture DistributionWindow::Picture() const {
 }
 
 bool DistributionWindow::SaveImage(const QString& path) {
-    if (!fit_) return false;
-    const bool saved = plot::SaveImage(Picture(), path);
-    if (!saved) {
-        failureNotice_->setText(QStringLiteral("Could not write %1.").arg(path));
-        failureNotice_->show();
-    }
-    return saved;
+    return commands_->SaveImage(path);
 }
 
 void DistributionWindow::CopyImage() const {
-    if (!fit_) return;
-    QApplication::clipboard()->setMimeData(plot::ImageMimeData(Picture()));
+    commands_->CopyImage();
 }
 
 QString DistributionWindow::NumbersText() const {
     return numbers_->toPlainText();
-}
-
-void DistributionWindow::AskAndSave() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save image"), QStringLiteral("fitted-beta.png"),
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
-    if (!path.isEmpty()) SaveImage(path);
 }
 
 }  // namespace calculator

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "fit/FitResult.h"
@@ -16,9 +17,11 @@
 class QAbstractButton;
 class QFrame;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
-class QPushButton;
+
+namespace plot {
+class PictureCommands;
+}
 
 namespace calculator {
 
@@ -54,9 +57,10 @@ class DistributionWindow : public QWidget {
     // The plain text of the numbers panel.
     QString NumbersText() const;
 
+    // Ctrl+J: the judgements window, opened by whoever owns this window.
+    std::function<void()> OnOpenJudgements;
+
   private:
-    void PlaceBeside(const QWidget& owner);
-    void AskAndSave();
     void ShowVerdict(const fit::FitResult& result);
 
     std::optional<fit::FitResult> fit_;
@@ -69,8 +73,7 @@ class DistributionWindow : public QWidget {
     QAbstractButton* densityButton_;
     QAbstractButton* cumulativeButton_;
     QPlainTextEdit* numbers_;
-    QPushButton* copyAsButton_;
-    QMenu* copyAsMenu_;
+    plot::PictureCommands* commands_;
 };
 
 // The window's caption line: "Beta(a = …, b = …) · m = … · n = …", six

@@ -1,15 +1,20 @@
 // The calculator: the application object, then the calculator window (the
 // main window, created first), the evaluator and the solver (hidden), the
-// result panels' menus and keys with the distribution window, then the
-// message loop until the main window closes.
+// result panels' menus and keys with the distribution and judgements
+// windows, then the message loop until the main window closes. With
+// --judgements only the judgements window opens.
 
 #include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QString>
+
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
+#include "judgements/JudgementsWindow.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "platform/StandardStreams.h"
@@ -22,9 +27,9 @@ namespace {
 
 // --version is answered before the Qt application exists, so it works on a
 // machine without a display (package checks, scripts over ssh).
-bool AsksForVersion(int argc, char** argv) {
+bool Asks(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) return true;
+        if (std::strcmp(argv[i], option) == 0) return true;
     }
     return false;
 }
@@ -35,7 +40,7 @@ int main(int argc, char** argv) {
     // Before Qt or anything else opens a file that could take the number of
     // a closed standard stream.
     platform::TakeClosedStandardStreams();
-    if (AsksForVersion(argc, argv)) {
+    if (Asks(argc, argv, "--version")) {
         // An output that was not open at start holds /dev/null: no line
         // goes out, as before.
         if (platform::ClosedAtStart(STDOUT_FILENO)) return 1;
@@ -45,6 +50,20 @@ int main(int argc, char** argv) {
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);
     platform::CreateForm(ParamForm);
+    if (Asks(argc, argv, "--judgements")) {
+        // The judgements window alone, filled with the calculator's first
+        // statements; the program ends when it closes.
+        const auto text = [](const platform::Control* box) {
+            return QString::fromStdString(box->Caption());
+        };
+        judgements::JudgementsWindow window(
+            judgements::StatementRows(text(Vantrel->SpinEdit1), text(Vantrel->Edit1),
+                                      text(Vantrel->SpinEdit2), text(Vantrel->Edit2)));
+        window.show();
+        const int code = QApplication::exec();
+        platform::DestroyForms();
+        return code;
+    }
     application.ShowForms();
     calculator::ResultActions::Attach(*application.WindowOf(*Vantrel));
     const int code = application.Run();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "fit/FitResult.h"
+#include "plot/JudgementPlot.h"
 #include "plot/PlotPainter.h"
 
 class QMimeData;
@@ -30,6 +31,9 @@ struct Picture {
     View view = View::Density;
     Colors colors;
     QFont font;
+    // With a set, the fit is drawn with its judgements marked.
+    const fit::JudgementSet* judgements = nullptr;
+    JudgementMarks marks;
 };
 
 // kExportSize · kPngScale pixels.

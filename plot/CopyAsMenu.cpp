@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/CopyAsMenu.h"
+#include "plot/CopyAsMenu.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 
-namespace calculator {
+namespace plot {
 
 void CopyFit(const fit::FitResult& result, fit::Format format) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(fit::FormatFit(result, format)));
@@ -34,4 +34,4 @@ QMenu* AddCopyAsMenu(QMenu& menu, const std::optional<fit::FitResult>& result) {
     return copyAs;
 }
 
-}  // namespace calculator
+}  // namespace plot

@@ -10,7 +10,7 @@
 
 class QMenu;
 
-namespace calculator {
+namespace plot {
 
 // The fit in the format, as text on the clipboard.
 void CopyFit(const fit::FitResult& result, fit::Format format);
@@ -24,4 +24,4 @@ void AddFormatItems(QMenu& menu, const std::optional<fit::FitResult>& result);
 // the submenu is there with every item disabled.
 QMenu* AddCopyAsMenu(QMenu& menu, const std::optional<fit::FitResult>& result);
 
-}  // namespace calculator
+}  // namespace plot
