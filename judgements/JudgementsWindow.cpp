@@ -270,6 +270,18 @@ std::vector<Row> StatementRows(const QString& lowerPercent, const QString& lower
             Row{fit::JudgementKind::Quantile, upperPercent.trimmed(), upperX.trimmed(), {}, {}}};
 }
 
+std::vector<Row> SetRows(const fit::JudgementSet& set) {
+    std::vector<Row> rows;
+    for (const fit::Judgement& j : set.judgements) {
+        Row row{j.kind, {}, QString::fromStdString(j.x.text), {}, {}};
+        if (Uses(j.kind, kPercent)) row.percent = QString::fromStdString(j.percent.text);
+        if (Uses(j.kind, kUpper)) row.upper = QString::fromStdString(j.upper.text);
+        if (Uses(j.kind, kWeight)) row.weight = QString::fromStdString(j.weight.text);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
     : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("JudgementsWindow"));
@@ -396,6 +408,8 @@ JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
     splitter->addWidget(plot_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // Room for every column of the table beside the plot.
+    splitter->setSizes({560, 540});
     layout->addWidget(splitter, 1);
 
     // Keys of the whole window.

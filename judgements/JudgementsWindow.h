@@ -53,6 +53,9 @@ std::string RowLine(const Row& row);
 std::vector<Row> StatementRows(const QString& lowerPercent, const QString& lowerX,
                                const QString& upperPercent, const QString& upperX);
 
+// A set's judgements as rows, with their numbers as written.
+std::vector<Row> SetRows(const fit::JudgementSet& set);
+
 class JudgementsWindow : public QWidget {
   public:
     // A top-level window; placed beside owner when there is one.

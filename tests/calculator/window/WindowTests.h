@@ -15,3 +15,4 @@ std::unique_ptr<QObject> MakePlacementTest();
 std::unique_ptr<QObject> MakeDistributionWindowTest();
 std::unique_ptr<QObject> MakePlotPaintTest();
 std::unique_ptr<QObject> MakeCopyTest();
+std::unique_ptr<QObject> MakeJudgementsWindowTest();
