@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -122,8 +123,9 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     commands_ = new plot::PictureCommands(
         *this, [this] { return fit_; }, [this] { return Picture(); },
         [this](const QString& message) {
-            failureNotice_->setText(message);
-            failureNotice_->show();
+            // Why the last save failed, until a save succeeds.
+            saveNotice_->setText(message);
+            saveNotice_->setVisible(!message.isEmpty());
         });
     commands_->AddButtons(*commands);
     layout->addLayout(commands);
@@ -162,19 +164,37 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     failureNotice_->hide();
     layout->addWidget(failureNotice_);
 
+    saveNotice_ = new QLabel(this);
+    saveNotice_->setObjectName(QStringLiteral("saveNotice"));
+    saveNotice_->setWordWrap(true);
+    saveNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    saveNotice_->setStyleSheet(WarningStyle(palette()) + QStringLiteral(" padding: 4px;"));
+    saveNotice_->hide();
+    layout->addWidget(saveNotice_);
+
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     plot_ = new PlotView(splitter);
     numbers_ = new QPlainTextEdit(splitter);
     numbers_->setObjectName(QStringLiteral("numbers"));
+    numbers_->setAccessibleName(QStringLiteral("Fitted numbers"));
+    plot_->setAccessibleName(QStringLiteral("Plot of the fitted distribution"));
     numbers_->setReadOnly(true);
     numbers_->setLineWrapMode(QPlainTextEdit::NoWrap);
     numbers_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // Wide enough for the asked-and-fitted table without scrolling.
-    numbers_->setMinimumWidth(QFontMetrics(numbers_->font()).horizontalAdvance(QString(44, 'x')));
+    // At first wide enough for the asked-and-fitted table without
+    // scrolling; on a small screen it gives way to the plot and scrolls.
+    const QFontMetrics numberMetrics(numbers_->font());
+    numbers_->setMinimumWidth(numberMetrics.horizontalAdvance(QString(12, 'x')));
+    const int numbersWidth = numberMetrics.horizontalAdvance(QString(44, 'x')) +
+                             2 * numbers_->frameWidth() +
+                             static_cast<int>(numbers_->document()->documentMargin() * 2) +
+                             style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, numbers_);
     splitter->addWidget(plot_);
     splitter->addWidget(numbers_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     layout->addWidget(splitter, 1);
 
     connect(densityButton_, &QAbstractButton::toggled, this, [this](bool on) {
@@ -189,7 +209,20 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     });
 
     resize(1000, 620);
-    if (owner != nullptr) platform::qt::PlaceBeside(*this, *owner);
+    splitter->setSizes({width() - numbersWidth, numbersWidth});
+    if (owner != nullptr) {
+        platform::qt::PlaceBeside(*this, *owner);
+        platform::qt::KeepWholeOnceFramed(*this);
+    }
+}
+
+void DistributionWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DistributionWindow::ShowFit(const fit::FitResult& result) {
@@ -200,6 +233,9 @@ void DistributionWindow::ShowFit(const fit::FitResult& result) {
     failureNotice_->clear();
     numbers_->setPlainText(calculator::NumbersText(result));
     plot_->SetFit(result);
+    // What the picture shows, for those who cannot see it.
+    plot_->setAccessibleDescription(
+        QString::fromStdString(fit::SummaryText(result, platform::DecimalSeparator())));
 }
 
 void DistributionWindow::ShowVerdict(const fit::FitResult& result) {

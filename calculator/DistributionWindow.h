@@ -18,6 +18,7 @@ class QAbstractButton;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+class QKeyEvent;
 
 namespace plot {
 class PictureCommands;
@@ -47,8 +48,8 @@ class DistributionWindow : public QWidget {
     // The plot as it is shown (view and colours) at the export size.
     plot::Picture Picture() const;
 
-    // PNG or SVG by the path's suffix; false when the file cannot be written
-    // (the window then says so).
+    // PNG, SVG or PDF by the path's suffix; false when the file cannot be
+    // written (the window then says why, until a later save succeeds).
     bool SaveImage(const QString& path);
 
     // The picture onto the clipboard, as PNG and as SVG.
@@ -60,6 +61,10 @@ class DistributionWindow : public QWidget {
     // Ctrl+J: the judgements window, opened by whoever owns this window.
     std::function<void()> OnOpenJudgements;
 
+  protected:
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void ShowVerdict(const fit::FitResult& result);
 
@@ -69,6 +74,7 @@ class DistributionWindow : public QWidget {
     QLabel* verdictIcon_;
     QLabel* verdict_;
     QLabel* failureNotice_;
+    QLabel* saveNotice_;
     PlotView* plot_;
     QAbstractButton* densityButton_;
     QAbstractButton* cumulativeButton_;

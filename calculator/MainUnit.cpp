@@ -124,6 +124,26 @@ TVantrel::TVantrel() : platform::Form("Vantrel") {
     Panel3 = panel("Panel3", {32, 86, 65, 27}, 2);
     Panel4 = panel("Panel4", {176, 86, 66, 27}, 3);
     Panel5 = panel("Panel5", {304, 86, 65, 27}, 4);
+
+    // What a screen reader says for each control; nothing of it is shown.
+    const auto speak = [](Control* c, const char* name, const char* description) {
+        c->accessibleName = name;
+        c->accessibleDescription = description;
+    };
+    speak(q, "q: percentage column", "The percentages of the two statements are in this column.");
+    speak(Label7, "X: x value column", "The x values of the two statements are in this column.");
+    speak(Label2, "subscript q of X", "The x value at or below which q percent lies.");
+    speak(SpinEdit1, "Lower quantile percentage",
+          "Percent of the distribution at or below the lower x, 1 to 99.");
+    speak(SpinEdit2, "Upper quantile percentage",
+          "Percent of the distribution at or below the upper x, 1 to 99.");
+    speak(Edit1, "Lower quantile x", "The lower statement's x value, between 0 and 1.");
+    speak(Edit2, "Upper quantile x", "The upper statement's x value, between 0 and 1.");
+    speak(Panel1, "Alpha: mean fraction m", "The fitted distribution's mean, m = a / (a + b).");
+    speak(Panel2, "Beta: total n", "The fitted distribution's total, n = a + b.");
+    speak(Panel3, "Brack1 iterations count", "Iterations of the first bisection search.");
+    speak(Panel4, "Brack2 iterations count", "Iterations of the second bisection search.");
+    speak(Panel5, "Brack3 iterations count", "Iterations of the third bisection search.");
 }
 
 void TVantrel::Button1Click(platform::Control* /*sender*/) {

@@ -111,6 +111,12 @@ class Control {
     // A button that Esc clicks, from every control that does not keep Esc
     // for itself.
     bool cancel = false;
+    // What a screen reader calls the control, when its caption does not say
+    // it (a box's caption is its text); empty: the caption.
+    std::string accessibleName;
+    // What a screen reader tells about the control beside its name; the
+    // hint, when there is one, follows it.
+    std::string accessibleDescription;
     NotifyEvent OnClick;
 
   private:

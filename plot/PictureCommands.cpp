@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 
@@ -37,7 +38,7 @@ PictureCommands::PictureCommands(QWidget& window,
     saveImage_->setObjectName(QStringLiteral("saveImageButton"));
     saveImage_->setAccessibleName(QStringLiteral("Save image"));
     saveImage_->setAccessibleDescription(
-        QStringLiteral("Saves the plot as PNG or SVG, by the file name's suffix"));
+        QStringLiteral("Saves the plot as PNG, SVG or PDF, by the file name's suffix"));
 
     // The formats copy the fit shown when the menu opens; the menu pops up
     // without a loop of its own, as the result panels' menu does.
@@ -58,9 +59,11 @@ void PictureCommands::AddButtons(QBoxLayout& layout) {
 
 bool PictureCommands::SaveImage(const QString& path) {
     if (!fit_()) return false;
-    const bool saved = plot::SaveImage(picture_(), path);
-    if (!saved) failed_(QStringLiteral("Could not write %1.").arg(path));
-    return saved;
+    const QString failure = plot::SaveImage(picture_(), path);
+    // A later save that works takes the last failure's note away.
+    failed_(failure.isEmpty() ? QString()
+                              : QStringLiteral("Could not write %1: %2").arg(path, failure));
+    return failure.isEmpty();
 }
 
 void PictureCommands::CopyImage() const {
@@ -69,10 +72,20 @@ void PictureCommands::CopyImage() const {
 }
 
 void PictureCommands::AskAndSave() {
-    const QString path = QFileDialog::getSaveFileName(
+    const QString png = QStringLiteral("PNG image (*.png)");
+    const QString svg = QStringLiteral("SVG drawing (*.svg)");
+    const QString pdf = QStringLiteral("PDF document (*.pdf)");
+    QString filter = png;
+    QString path = QFileDialog::getSaveFileName(
         &window_, QStringLiteral("Save image"), QStringLiteral("fitted-beta.png"),
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
-    if (!path.isEmpty()) SaveImage(path);
+        QStringList{png, svg, pdf}.join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty()) return;
+    // A name without a suffix takes the chosen kind's.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += filter == svg   ? QStringLiteral(".svg")
+                : filter == pdf ? QStringLiteral(".pdf")
+                                : QStringLiteral(".png");
+    SaveImage(path);
 }
 
 }  // namespace plot

@@ -2,7 +2,7 @@
 #pragma once
 // What a window with a plot offers to take its fit away: "Copy as" (the fit
 // as text or model code), "Copy image" (PNG and SVG on the clipboard) and
-// "Save image…" (PNG or SVG by the file's suffix). The distribution window
+// "Save image…" (PNG, SVG or PDF by the file's suffix). The distribution window
 // and the judgements window share these buttons and what they do.
 
 #include <QObject>
@@ -23,7 +23,8 @@ namespace plot {
 class PictureCommands : public QObject {
   public:
     // fit: the fit to copy now (empty: nothing to copy); picture: the plot
-    // as shown; failed: says in the window that a file could not be written.
+    // as shown; failed: says in the window why a file could not be written
+    // (an empty text after a save that worked).
     PictureCommands(QWidget& window, std::function<std::optional<fit::FitResult>()> fit,
                     std::function<Picture()> picture, std::function<void(const QString&)> failed);
 

@@ -2,10 +2,12 @@
 #include "plot/PlotExport.h"
 
 #include <QBuffer>
-#include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace plot {
@@ -28,12 +30,19 @@ void Paint(QPaintDevice& device, const Picture& picture) {
 QImage RenderImage(const Picture& picture) {
     QImage image(kExportSize * kPngScale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kPngScale);
-    // 96 pixels per inch at the drawing's own size.
-    const int dotsPerMeter = static_cast<int>(96 * kPngScale / 0.0254 + 0.5);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
+    // Drawn at 96 pixels per inch of the drawing's own size, as the SVG is:
+    // the pixel ratio alone doubles the pixels. An image's resolution also
+    // sizes the fonts drawn on it, so the file's 192 pixels per inch (the
+    // drawing's size on paper) is set only once it is drawn.
+    const auto dotsPerMeter = [](int dotsPerInch) {
+        return static_cast<int>(dotsPerInch / 0.0254 + 0.5);
+    };
+    image.setDotsPerMeterX(dotsPerMeter(96));
+    image.setDotsPerMeterY(dotsPerMeter(96));
     image.fill(picture.colors.background);
     Paint(image, picture);
+    image.setDotsPerMeterX(dotsPerMeter(96 * kPngScale));
+    image.setDotsPerMeterY(dotsPerMeter(96 * kPngScale));
     return image;
 }
 
@@ -60,13 +69,39 @@ QByteArray RenderSvg(const Picture& picture) {
     return text.toUtf8();
 }
 
-bool SaveImage(const Picture& picture, const QString& path) {
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QFile file(path);
+QString SaveImage(const Picture& picture, const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty())
+        return QStringLiteral("The name has no suffix; end it in .png, .svg or .pdf.");
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") &&
+        suffix != QLatin1String("pdf"))
+        return QStringLiteral("Cannot save as .%1; end the name in .png, .svg or .pdf.")
+            .arg(suffix);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    bool written = true;
+    if (suffix == QLatin1String("svg")) {
         const QByteArray svg = RenderSvg(picture);
-        return file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.flush();
+        written = file.write(svg) == svg.size();
+    } else if (suffix == QLatin1String("pdf")) {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("Vantrel"));
+        pdf.setTitle(QStringLiteral("Fitted Beta distribution"));
+        pdf.setResolution(96);
+        // A page of the drawing's size: 96 pixels are 72 points.
+        pdf.setPageSize(QPageSize(QSizeF(kExportSize) * 0.75, QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        Paint(pdf, picture);
+    } else {
+        written = RenderImage(picture).save(&file, "PNG");
     }
-    return RenderImage(picture).save(path, "PNG");
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason.isEmpty() ? QStringLiteral("The image could not be written.") : reason;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
 }
 
 QMimeData* ImageMimeData(const Picture& picture) {

@@ -2,7 +2,7 @@
 #pragma once
 // The plot as a picture to keep: a PNG at twice the pixels (sharp on
 // high-density screens and in print), an SVG of the same drawing, a file
-// chosen by its suffix, and both kinds at once on the clipboard.
+// chosen by its suffix (PNG, SVG or PDF), and both kinds at once on the clipboard.
 
 #include <QByteArray>
 #include <QFont>
@@ -42,9 +42,11 @@ QImage RenderImage(const Picture& picture);
 // An SVG document of kExportSize.
 QByteArray RenderSvg(const Picture& picture);
 
-// Writes an SVG when the path ends in ".svg" (any case), a PNG otherwise.
-// False when the file cannot be written.
-bool SaveImage(const Picture& picture, const QString& path);
+// Writes a PNG, an SVG or a PDF (one page of the drawing's size) by the
+// path's suffix (any case). Empty when the file was written; else why not,
+// in words for the user (an unknown suffix, or the system's reason). A file
+// already there is replaced only once the new one is whole.
+QString SaveImage(const Picture& picture, const QString& path);
 
 // The PNG as the clipboard's image, with the SVG beside it.
 QMimeData* ImageMimeData(const Picture& picture);

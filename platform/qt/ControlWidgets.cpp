@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
+#include <QToolButton>
 
 #include "platform/qt/Appearance.h"
 #include "platform/qt/CancelGlyph.h"
@@ -106,7 +108,24 @@ QWidget* CreateControlWidget(const platform::Control& control, QWidget* parent) 
     ApplyAppearance(*widget, control);
     ShowCaption(*widget, control);
     if (!control.Hint().empty()) widget->setToolTip(QString::fromStdString(control.Hint()));
+    ShowAccessibleText(*widget, control);
     return widget;
+}
+
+void ShowAccessibleText(QWidget& widget, const platform::Control& control) {
+    const QString name = QString::fromStdString(control.accessibleName);
+    if (!name.isEmpty()) widget.setAccessibleName(name);
+    QStringList description;
+    if (!control.accessibleDescription.empty())
+        description << QString::fromStdString(control.accessibleDescription);
+    if (!control.Hint().empty()) description << QString::fromStdString(control.Hint());
+    widget.setAccessibleDescription(description.join(QLatin1Char('\n')));
+    if (auto* spin = dynamic_cast<SpinEdit*>(&widget); spin != nullptr && !name.isEmpty()) {
+        QString lower = name;
+        lower[0] = lower[0].toLower();
+        spin->UpButton()->setAccessibleName(QStringLiteral("Increase ") + lower);
+        spin->DownButton()->setAccessibleName(QStringLiteral("Decrease ") + lower);
+    }
 }
 
 void ShowCaption(QWidget& widget, const platform::Control& control) {

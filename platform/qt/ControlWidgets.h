@@ -18,6 +18,10 @@ QWidget* CreateControlWidget(const platform::Control& control, QWidget* parent);
 // in a font small enough for it to fit.
 void ShowCaption(QWidget& widget, const platform::Control& control);
 
+// The control's accessible name and description on its widget (and on the
+// arrows of a percentage box); the description ends with the hint.
+void ShowAccessibleText(QWidget& widget, const platform::Control& control);
+
 // Whether the control is a stop of the keyboard's tab order.
 bool TakesFocus(const platform::Control& control);
 

@@ -112,11 +112,25 @@ void FormWindow::KeepOnScreen() {
     // shrinks the area the window has to fit in.
     const QRect area = screen->availableGeometry();
     const QSize frame = frameGeometry().size();
+    frameUnknown_ = frame == size();
     const auto fit = [](int designedAt, int extent, int first, int areaExtent) {
         return std::max(first, std::min(designedAt, first + areaExtent - extent));
     };
     move(fit(designed.x(), frame.width(), area.left(), area.width()),
          fit(designed.y(), frame.height(), area.top(), area.height()));
+}
+
+bool FormWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The window manager reparents the window into its frame, then moves it;
+    // from then on the frame counts.
+    if (frameUnknown_ && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate ||
+         event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        KeepOnScreen();
+    }
+    return handled;
 }
 
 QWidget* FormWindow::CancelButton() const {
@@ -158,7 +172,9 @@ void FormWindow::CaptionChanged(platform::Control& control) {
 
 void FormWindow::HintChanged(platform::Control& control) {
     QWidget* widget = &control == form_ ? this : WidgetOf(control);
-    if (widget != nullptr) widget->setToolTip(QString::fromStdString(control.Hint()));
+    if (widget == nullptr) return;
+    widget->setToolTip(QString::fromStdString(control.Hint()));
+    if (&control != form_) ShowAccessibleText(*widget, control);
 }
 
 void FormWindow::ColorChanged(platform::Control& control) {

@@ -37,13 +37,16 @@ class FormWindow : public QWidget,
     // Places the shown window, frame and all, at the form's designed
     // position when it fits in its screen's available area there; else
     // moves it just enough to fit (to the area's top left corner when it
-    // is larger than the area).
+    // is larger than the area). A window manager adds its frame only after
+    // the window is shown; until the frame is known the window places itself
+    // again each time it learns more of it.
     void KeepOnScreen();
 
     void SetClosedHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
     void SetDestroyedHandler(std::function<void()> handler) { onDestroyed_ = std::move(handler); }
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -68,6 +71,8 @@ class FormWindow : public QWidget,
     std::vector<platform::Control*> tabStops_;
     std::function<void()> onClosed_;
     std::function<void()> onDestroyed_;
+    // KeepOnScreen ran without a frame around the window.
+    bool frameUnknown_ = false;
 };
 
 }  // namespace platform::qt

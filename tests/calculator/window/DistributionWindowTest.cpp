@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -71,6 +72,24 @@ double Value(const QString& numbers, const QString& name) {
         QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(numbers);
     return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
+}
+
+// The left and right ends of the pixels in a colour (within a tolerance
+// that keeps the tinted areas out): a statement's line with its label.
+std::pair<int, int> ColumnsOf(const QImage& image, const QColor& color) {
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) < 30 && std::abs(c.green() - color.green()) < 30 &&
+                std::abs(c.blue() - color.blue()) < 30) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
 }
 
 bool SameAtSixDigits(double shown, double exact) {
@@ -344,6 +363,7 @@ class DistributionWindowTest : public QObject {
         QTest::newRow("png") << "fitted.png";
         QTest::newRow("svg") << "fitted.svg";
         QTest::newRow("svg, upper-case suffix") << "fitted.SVG";
+        QTest::newRow("pdf") << "fitted.pdf";
     }
 
     void exportsLoadWithTheExpectedSize() {
@@ -356,7 +376,13 @@ class DistributionWindowTest : public QObject {
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(file);
         QVERIFY(ShownDistribution()->SaveImage(path));
-        if (file.endsWith(QStringLiteral("png"))) {
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray head = written.read(8);
+        if (file.endsWith(QStringLiteral("pdf"))) {
+            QVERIFY2(head.startsWith("%PDF-"), head.constData());
+        } else if (file.endsWith(QStringLiteral("png"))) {
+            QVERIFY(head.startsWith("\x89PNG"));
             const QImage image(path, "PNG");
             QVERIFY(!image.isNull());
             QCOMPARE(image.size(), plot::kExportSize * plot::kPngScale);
@@ -370,10 +396,78 @@ class DistributionWindowTest : public QObject {
             QVERIFY(saved.open(QIODevice::ReadOnly));
             QVERIFY(saved.readAll().contains("<path"));
         }
-        // A folder that is not there cannot take it, and the window says so.
+        // A folder that is not there cannot take it, and the window says
+        // why, until a later save succeeds.
+        auto* notice = ShownDistribution()->findChild<QLabel*>(QStringLiteral("saveNotice"));
         QVERIFY(!ShownDistribution()->SaveImage(dir.filePath(QStringLiteral("none/") + file)));
-        QVERIFY(
-            ShownDistribution()->findChild<QLabel*>(QStringLiteral("failureNotice"))->isVisible());
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(QStringLiteral("No such file or directory")),
+                 qPrintable(notice->text()));
+        QVERIFY(ShownDistribution()->SaveImage(path));
+        QVERIFY(notice->isHidden());
+    }
+
+    // A name whose suffix is no kind of image the window writes is refused
+    // with a message, and nothing is written.
+    void unknownSuffixIsRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("jpg") << "plot.jpg";
+        QTest::newRow("no suffix") << "plot";
+    }
+
+    void unknownSuffixIsRefused() {
+        QFETCH(QString, file);
+        CalculatorSession session;
+        session.Click("Button1");
+        QVERIFY(Open(session, Way::CtrlD));
+        QTRY_VERIFY(ShownDistribution() != nullptr);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        QVERIFY(!ShownDistribution()->SaveImage(path));
+        QVERIFY(!QFile::exists(path));
+        auto* notice = ShownDistribution()->findChild<QLabel*>(QStringLiteral("saveNotice"));
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(QStringLiteral(".png, .svg or .pdf")),
+                 qPrintable(notice->text()));
+    }
+
+    // The PNG is the SVG's drawing at twice the pixels: its labels as wide
+    // as the SVG's drawn at the PNG's size.
+    void pngLooksLikeTheSvg() {
+        CalculatorSession session;
+        session.Click("Button1");
+        QVERIFY(Open(session, Way::CtrlD));
+        QTRY_VERIFY(ShownDistribution() != nullptr);
+        const plot::Picture picture = ShownDistribution()->Picture();
+        const QImage png = plot::RenderImage(picture).convertToFormat(QImage::Format_RGB32);
+        QSvgRenderer svg(plot::RenderSvg(picture));
+        QVERIFY(svg.isValid());
+        QImage drawn(png.size(), QImage::Format_RGB32);
+        drawn.fill(picture.colors.background);
+        {
+            QPainter painter(&drawn);
+            svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(png.size())));
+        }
+        if (qEnvironmentVariableIsSet("VANTREL_TEST_KEEP_PICTURES")) {
+            png.save(QStringLiteral("png-export.png"));
+            drawn.save(QStringLiteral("svg-export.png"));
+        }
+        for (const QColor& color : {picture.colors.lower, picture.colors.upper}) {
+            const auto [pngLeft, pngRight] = ColumnsOf(png, color);
+            const auto [svgLeft, svgRight] = ColumnsOf(drawn, color);
+            QVERIFY(pngRight > pngLeft && svgRight > svgLeft);
+            const QString where = QStringLiteral("%1: png %2-%3, svg %4-%5")
+                                      .arg(color.name())
+                                      .arg(pngLeft)
+                                      .arg(pngRight)
+                                      .arg(svgLeft)
+                                      .arg(svgRight);
+            QVERIFY2(std::abs(pngLeft - svgLeft) <= 6, qPrintable(where));
+            QVERIFY2(std::abs(pngRight - svgRight) <= 0.05 * (svgRight - svgLeft) + 6,
+                     qPrintable(where));
+        }
+        // The file says 192 pixels per inch: the drawing's size on paper.
+        QCOMPARE(qRound(png.dotsPerMeterX() * 0.0254), 96 * plot::kPngScale);
     }
 
     void copyImagePutsPngAndSvgOnTheClipboard() {

@@ -8,7 +8,12 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+
 #include "CalculatorSession.h"
+#include "ResultsTestSupport.h"
 #include "WindowTests.h"
 #include "platform/qt/FormWindow.h"
 
@@ -64,6 +69,72 @@ class PlacementTest : public QObject {
             const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
             QVERIFY2(area.contains(global), name);
         }
+    }
+
+    // The distribution window opens whole on the screen and at least at its
+    // minimum size; beside the calculator (which stays whole) when the
+    // screen is wide enough for both, over it only when it is not. Esc
+    // closes it.
+    void distributionWindowBesideTheCalculator() {
+        CalculatorSession session;
+        session.Click("Button1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(ShownDistribution() != nullptr);
+        calculator::DistributionWindow* window = ShownDistribution();
+        const QRect area = session.Window()->screen()->availableGeometry();
+        const QRect calculatorFrame = session.Window()->frameGeometry();
+        const QRect frame = window->frameGeometry();
+        const auto text = [](const QRect& r) {
+            return QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+        };
+        const QString where = QString("window %1, calculator %2, screen %3")
+                                  .arg(text(frame), text(calculatorFrame), text(area));
+        QVERIFY2(area.contains(frame), qPrintable(where));
+        QVERIFY2(area.contains(calculatorFrame), qPrintable(where));
+        const QSize least = window->minimumSizeHint();
+        QVERIFY2(window->width() >= least.width() && window->height() >= least.height(),
+                 qPrintable(where));
+        const int leastOuter = least.width() + frame.width() - window->width();
+        if (area.width() >= calculatorFrame.width() + leastOuter + 8) {
+            QVERIFY2(!frame.intersects(calculatorFrame), qPrintable(where));
+        } else if (area.width() < calculatorFrame.width() + leastOuter) {
+            QVERIFY2(frame.intersects(calculatorFrame), qPrintable(where));
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(session.Open());
+    }
+
+    // At its default size the numbers panel shows its widest lines whole.
+    void numbersPanelWithoutScrollingAtTheDefaultSize_data() {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::newRow("first example") << QStringList{"5", "0.15", "15", "0.75"};
+        QTest::newRow("small x values") << QStringList{"5", "0.0001", "95", "0.001"};
+        QTest::newRow("spike") << QStringList{"5", "0.5", "95", "0.5001"};
+    }
+
+    void numbersPanelWithoutScrollingAtTheDefaultSize() {
+        QFETCH(QStringList, inputs);
+        CalculatorSession session;
+        session.Calculate(inputs[0], inputs[1], inputs[2], inputs[3]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(ShownDistribution() != nullptr);
+        calculator::DistributionWindow* window = ShownDistribution();
+        if (window->width() < 1000) QSKIP("the screen is too small for the window's default size");
+        auto* numbers = window->findChild<QPlainTextEdit*>(QStringLiteral("numbers"));
+        QVERIFY(numbers != nullptr);
+        QTRY_VERIFY(numbers->isVisible());
+        QTRY_VERIFY2(
+            !numbers->horizontalScrollBar()->isVisible(),
+            qPrintable(QString("%1 px wide, the text %2 px:\n%3")
+                           .arg(numbers->viewport()->width())
+                           .arg([&] {
+                               int w = 0;
+                               for (const QString& line : window->NumbersText().split('\n'))
+                                   w = std::max(w, numbers->fontMetrics().horizontalAdvance(line));
+                               return w;
+                           }())
+                           .arg(window->NumbersText())));
     }
 };
 

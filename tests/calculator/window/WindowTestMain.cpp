@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         {"PlotPaintTest", [] { return MakePlotPaintTest(); }},
         {"CopyTest", [] { return MakeCopyTest(); }},
         {"JudgementsWindowTest", [] { return MakeJudgementsWindowTest(); }},
+        {"AccessibilityTest", [] { return MakeAccessibilityTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
         const auto found = classes.find(argv[1]);
