@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QUndoCommand>
@@ -330,18 +333,28 @@ JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
     bandButton_->setAccessibleName(QStringLiteral("Sensitivity band"));
     bandButton_->setAccessibleDescription(QStringLiteral(
         "Draws lightly the densities of the fits with each judgement moved by its precision"));
-    for (QWidget* w :
-         {static_cast<QWidget*>(add), static_cast<QWidget*>(remove),
-          static_cast<QWidget*>(undoButton), static_cast<QWidget*>(redoButton),
-          static_cast<QWidget*>(densityButton_), static_cast<QWidget*>(cumulativeButton_),
-          static_cast<QWidget*>(bandButton_)})
+    // Two rows, so that the window fits a small screen: the table's
+    // commands and the band, then the view and the picture's commands.
+    for (QWidget* w : {static_cast<QWidget*>(add), static_cast<QWidget*>(remove),
+                       static_cast<QWidget*>(undoButton), static_cast<QWidget*>(redoButton)})
         commands->addWidget(w);
     commands->addStretch();
+    commands->addWidget(bandButton_);
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(densityButton_);
+    pictureRow->addWidget(cumulativeButton_);
+    pictureRow->addStretch();
     commands_ = new plot::PictureCommands(
         *this, [this] { return ShownFit(); }, [this] { return Picture(); },
-        [this](const QString& message) { MarkStale(message); });
-    commands_->AddButtons(*commands);
+        [this](const QString& message) {
+            // Why the last save failed, until a save works.
+            saveNotice_->setText(message);
+            saveNotice_->setAccessibleDescription(message);
+            saveNotice_->setVisible(!message.isEmpty());
+        });
+    commands_->AddButtons(*pictureRow);
     layout->addLayout(commands);
+    layout->addLayout(pictureRow);
 
     // The results, as text to select: a and b first and largest.
     const auto result = [this](const char* name, const QString& accessible) {
@@ -366,12 +379,16 @@ JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
     staleNotice_->setStyleSheet(
         QStringLiteral("background-color: #F5D08A; color: black; padding: 4px;"));
     staleNotice_->hide();
+    saveNotice_ = result("saveNotice", QStringLiteral("Save failure notice"));
+    saveNotice_->setStyleSheet(staleNotice_->styleSheet());
+    saveNotice_->hide();
     layout->addWidget(shape_);
     layout->addWidget(meanTotal_);
     layout->addWidget(method_);
     layout->addWidget(verdict_);
     layout->addWidget(sensitivity_);
     layout->addWidget(staleNotice_);
+    layout->addWidget(saveNotice_);
     auto* alternativesRow = new QHBoxLayout;
     alternativesLabel_ = new QLabel(QStringLiteral("Alternati&ves:"), this);
     alternatives_ = new QComboBox(this);
@@ -388,6 +405,7 @@ JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
 
     // The table beside the plot.
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter_ = splitter;
     table_ = new QTableWidget(0, kColumns, splitter);
     table_->setObjectName(QStringLiteral("table"));
     table_->setAccessibleName(QStringLiteral("Judgements table"));
@@ -406,10 +424,10 @@ JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
     plot_->setAccessibleName(QStringLiteral("Fitted distribution plot"));
     splitter->addWidget(table_);
     splitter->addWidget(plot_);
-    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    // Room for every column of the table beside the plot.
-    splitter->setSizes({560, 540});
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     layout->addWidget(splitter, 1);
 
     // Keys of the whole window.
@@ -472,6 +490,7 @@ JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
     resize(1100, 680);
     if (owner != nullptr) {
         platform::qt::PlaceBeside(*this, *owner);
+        platform::qt::KeepWholeOnceFramed(*this);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(size().boundedTo(area.size() - QSize(16, 40)));
@@ -812,6 +831,33 @@ plot::Picture JudgementsWindow::Picture() const {
 
 bool JudgementsWindow::SaveImage(const QString& path) {
     return commands_->SaveImage(path);
+}
+
+void JudgementsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (tableSized_) return;
+    tableSized_ = true;
+    // Every column at its contents' width, the note at least at its
+    // heading's; the plot keeps at least its least width and takes the rest.
+    const QHeaderView* header = table_->horizontalHeader();
+    int wanted = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() +
+                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_);
+    table_->resizeColumnsToContents();
+    for (int c = 0; c < kColumns; ++c) {
+        int column = std::max(header->sectionSizeHint(c), header->sectionSize(c));
+        if (c == kNote) {
+            for (int r = 0; r < table_->rowCount(); ++r)
+                if (const QTableWidgetItem* item = table_->item(r, c))
+                    column = std::max(column,
+                                      table_->fontMetrics().horizontalAdvance(item->text()) + 12);
+        }
+        wanted += column;
+    }
+    const int total = splitter_->width() - splitter_->handleWidth();
+    const int plotLeast = std::max(plot_->minimumSizeHint().width(), total / 3);
+    const int tableWidth =
+        std::max(table_->minimumSizeHint().width(), std::min(wanted, total - plotLeast));
+    splitter_->setSizes({tableWidth, total - tableWidth});
 }
 
 bool JudgementsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,8 @@
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QShowEvent;
+class QSplitter;
 class QTableWidget;
 class QUndoStack;
 
@@ -89,6 +91,8 @@ class JudgementsWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // At its first showing the table gets room for every column.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void CellEdited(int row, int column);
@@ -137,6 +141,9 @@ class JudgementsWindow : public QWidget {
     QLabel* verdict_;
     QLabel* sensitivity_;
     QLabel* staleNotice_;
+    QLabel* saveNotice_;
+    QSplitter* splitter_;
+    bool tableSized_ = false;
     QLabel* alternativesLabel_;
     QComboBox* alternatives_;
     plot::JudgementPlotView* plot_;

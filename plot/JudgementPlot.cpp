@@ -7,12 +7,58 @@
 #include <algorithm>
 #include <boost/math/distributions/beta.hpp>
 #include <cmath>
+#include <memory>
 
 #include "fit/FitResult.h"
 #include "platform/NumberText.h"
 
 namespace plot {
 namespace {
+
+// The curves sampled lately, kept per thread: a repaint that only moves a
+// marker (a drag between two fits, a change of selection) samples nothing
+// again, and a new fit, range or view simply misses. Room for the fit, the
+// "within" bands and the sensitivity band's moved fits.
+struct SampledCurve {
+    double a = 0;
+    double b = 0;
+    Interval range;
+    bool density = true;
+    std::shared_ptr<const DensityCurve> curve;
+};
+
+std::shared_ptr<const DensityCurve> Sampled(double a, double b, Interval range, bool density) {
+    constexpr std::size_t kKept = 48;
+    thread_local std::vector<SampledCurve> kept;
+    thread_local std::size_t next = 0;
+    for (const SampledCurve& c : kept) {
+        if (c.a == a && c.b == b && c.range.lo == range.lo && c.range.hi == range.hi &&
+            c.density == density)
+            return c.curve;
+    }
+    auto curve = std::make_shared<DensityCurve>();
+    if (density) {
+        *curve = SampleDensity(a, b, range);
+    } else {
+        curve->points = SampleCumulative(a, b, range);
+    }
+    SampledCurve entry{a, b, range, density, std::move(curve)};
+    if (kept.size() < kKept) {
+        kept.push_back(entry);
+    } else {
+        kept[next] = entry;
+        next = (next + 1) % kKept;
+    }
+    return entry.curve;
+}
+
+std::shared_ptr<const DensityCurve> DensityOf(double a, double b, Interval range) {
+    return Sampled(a, b, range, true);
+}
+
+std::shared_ptr<const DensityCurve> CumulativeOf(double a, double b, Interval range) {
+    return Sampled(a, b, range, false);
+}
 
 constexpr double kReach = 9;  // pixels from a marker that still take it
 
@@ -117,9 +163,9 @@ JudgementFrame::JudgementFrame(const QRectF& rect, const QFont& font, const fit:
     if (view == View::Cumulative || !valid_) {
         yRange_ = {0, 1};
     } else {
-        yRange_ = {
-            0, SampleDensity(static_cast<double>(result.a), static_cast<double>(result.b), range_.x)
-                   .height};
+        yRange_ = {0,
+                   DensityOf(static_cast<double>(result.a), static_cast<double>(result.b), range_.x)
+                       ->height};
     }
     const QFontMetricsF fm(font);
     lineHeight_ = fm.height();
@@ -227,10 +273,11 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
     const auto curveOf = [&](double ca, double cb) {
         QPolygonF polygon;
         if (view == View::Density) {
-            for (const Point& pt : SampleDensity(ca, cb, xr).points)
+            for (const Point& pt : DensityOf(ca, cb, xr)->points)
                 polygon << frame.At(pt.x, std::min(pt.y, yr.hi));
         } else {
-            for (const Point& pt : SampleCumulative(ca, cb, xr)) polygon << frame.At(pt.x, pt.y);
+            for (const Point& pt : CumulativeOf(ca, cb, xr)->points)
+                polygon << frame.At(pt.x, pt.y);
         }
         return polygon;
     };
@@ -244,7 +291,7 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
         QPolygonF band;
         if (frame.Valid() && view == View::Density) {
             band << frame.At(lo, 0);
-            for (const Point& pt : SampleDensity(a, b, {lo, hi}).points)
+            for (const Point& pt : DensityOf(a, b, {lo, hi})->points)
                 band << frame.At(pt.x, std::min(pt.y, yr.hi));
             band << frame.At(hi, 0);
         } else {

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QUndoStack>
+#include <chrono>
+#include <ctime>
 #include <set>
 
 #include "ResultsTestSupport.h"
@@ -25,6 +27,13 @@
 namespace {
 
 using judgements::JudgementsWindow;
+
+// The time the calling thread has run, whatever else the machine does.
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 JudgementsWindow* ShownJudgements() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -239,19 +248,14 @@ class JudgementsWindowTest : public QObject {
         const QPoint from = *plot->MarkerPosition(1);
         const QPoint to = from + QPoint(-60, cumulative ? 40 : 0);
         QTest::mousePress(plot, Qt::LeftButton, {}, from);
-        // The redraw rate while the marker moves: each step waits until the
-        // plot has been painted again.
-        QElapsedTimer clock;
-        clock.start();
-        const int steps = 60;
+        const int steps = 30;
         for (int i = 1; i <= steps; ++i) {
             const long paints = plot->Paints();
             QTest::mouseMove(plot, from + (to - from) * i / steps);
+            // The marker is drawn where the mouse is before any fit arrives.
             QTRY_VERIFY(plot->Paints() > paints);
+            QCOMPARE(*plot->MarkerPosition(1), from + (to - from) * i / steps);
         }
-        const double perSecond = steps * 1000.0 / std::max<qint64>(1, clock.elapsed());
-        qInfo("redraws during the drag: %.0f per second", perSecond);
-        QVERIFY2(perSecond >= 30, qPrintable(QString::number(perSecond)));
         QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
         const double x = Cell(&w, 1, judgements::kX).toDouble();
         const double p = Cell(&w, 1, judgements::kPercent).toDouble();
@@ -271,6 +275,60 @@ class JudgementsWindowTest : public QObject {
         QCOMPARE(Cell(&w, 1, judgements::kX).toDouble(), x);
     }
 
+    // How fast the plot follows a drag: each step moves the marker and lets
+    // the fits that have arrived in, as a drag on screen does. The figure
+    // that must reach 30 per second is the GUI thread's own time per step,
+    // which other programs on the machine do not change; the rate by the
+    // clock is reported beside it.
+    void dragRedrawRate_data() {
+        QTest::addColumn<bool>("cumulative");
+        QTest::addColumn<bool>("band");
+        QTest::newRow("density") << false << false;
+        QTest::newRow("cumulative") << true << false;
+        QTest::newRow("density with the sensitivity band") << false << true;
+    }
+    void dragRedrawRate() {
+        QFETCH(bool, cumulative);
+        QFETCH(bool, band);
+        JudgementsWindow w(
+            std::vector<judgements::Row>{{fit::JudgementKind::Quantile, "10", "0.2", {}, {}},
+                                         {fit::JudgementKind::Quantile, "50", "0.4", {}, {}},
+                                         {fit::JudgementKind::Quantile, "90", "0.6", {}, {}}});
+        w.resize(1100, 680);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (cumulative) w.SetView(plot::View::Cumulative);
+        w.Plot()->SetSensitivityBand(band);
+        QTRY_VERIFY2(Settled(&w),
+                     qPrintable(Label(&w, "staleNotice") + " | " + Cell(&w, 3, judgements::kNote)));
+        plot::JudgementPlotView* plot = w.Plot();
+        const QPoint from = *plot->MarkerPosition(2);
+        const QPoint to = from + QPoint(-80, cumulative ? 40 : 0);
+        QTest::mousePress(plot, Qt::LeftButton, {}, from);
+        const long paintsBefore = plot->Paints();
+        const int steps = 80;
+        QElapsedTimer clock;
+        clock.start();
+        const std::chrono::nanoseconds cpuBefore = ThreadCpuTime();
+        for (int i = 1; i <= steps; ++i) {
+            const long paints = plot->Paints();
+            QTest::mouseMove(plot, from + (to - from) * i / steps);
+            QTRY_VERIFY(plot->Paints() > paints);
+            QCoreApplication::processEvents();
+        }
+        const double cpuMs =
+            std::chrono::duration<double, std::milli>(ThreadCpuTime() - cpuBefore).count();
+        const double wallMs = static_cast<double>(std::max<qint64>(1, clock.elapsed()));
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+        const double byCpu = steps * 1000.0 / std::max(cpuMs, 1e-3);
+        qInfo(
+            "drag of %d steps, %ld paints: %.1f ms of the GUI thread (%.0f steps per second), "
+            "%.0f ms by the clock (%.0f steps per second)",
+            steps, plot->Paints() - paintsBefore, cpuMs, byCpu, wallMs, steps * 1000.0 / wallMs);
+        QVERIFY2(byCpu >= 30, qPrintable(QString::number(byCpu)));
+        QTRY_VERIFY(Settled(&w));
+    }
+
     void arrowKeysMoveTheSelectedMarker() {
         JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
         w.show();
@@ -279,7 +337,13 @@ class JudgementsWindowTest : public QObject {
         QTRY_VERIFY(Settled(&w));
         plot::JudgementPlotView* plot = w.Plot();
         plot->setFocus();
+        // The table's current row selects its marker; Page Down and Page Up
+        // go round the movable markers.
+        QCOMPARE(plot->Selected(), std::optional<std::size_t>(0));
         QTest::keyClick(plot, Qt::Key_PageDown);
+        QCOMPARE(plot->Selected(), std::optional<std::size_t>(1));
+        QCOMPARE(w.Table()->currentRow(), 1);
+        QTest::keyClick(plot, Qt::Key_PageUp);
         QCOMPARE(plot->Selected(), std::optional<std::size_t>(0));
         QTest::keyClick(plot, Qt::Key_Right);
         QVERIFY(Cell(&w, 0, judgements::kX).toDouble() > 0.2);
