@@ -118,6 +118,8 @@ int Judgements(const Options& options) {
         return 2;
     }
     judgements::JudgementsWindow window(judgements::SetRows(parse.set));
+    // Its own size, whatever the screen without a display offers.
+    window.resize(1100, 680);
     if (options.cumulative) window.SetView(plot::View::Cumulative);
     if (options.band) window.findChild<QAbstractButton*>(QStringLiteral("bandButton"))->click();
     window.show();

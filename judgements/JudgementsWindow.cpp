@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -842,17 +843,30 @@ void JudgementsWindow::showEvent(QShowEvent* event) {
     const QHeaderView* header = table_->horizontalHeader();
     int wanted = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() +
                  style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_);
-    table_->resizeColumnsToContents();
-    for (int c = 0; c < kColumns; ++c) {
-        int column = std::max(header->sectionSizeHint(c), header->sectionSize(c));
-        if (c == kNote) {
-            for (int r = 0; r < table_->rowCount(); ++r)
-                if (const QTableWidgetItem* item = table_->item(r, c))
-                    column = std::max(column,
-                                      table_->fontMetrics().horizontalAdvance(item->text()) + 12);
+    // The results arrive after the first showing, so their columns are
+    // measured on texts as wide as theirs get.
+    const QFontMetrics metrics(table_->font());
+    const auto sample = [](int c) {
+        switch (c) {
+            case kKind:
+                return QStringLiteral("quantile \u25BE");
+            case kPercent:
+            case kWeight:
+                return QStringLiteral("99.5");
+            case kX:
+            case kUpper:
+                return QStringLiteral("0.12345");
+            case kFitted:
+                return QStringLiteral("99.9 % (stale)");
+            case kMiss:
+                return QStringLiteral("-10.5 pt missed");
+            default:
+                return QString(12, QLatin1Char('x'));
         }
-        wanted += column;
-    }
+    };
+    for (int c = 0; c < kColumns; ++c)
+        wanted += std::max({header->sectionSizeHint(c), header->sectionSize(c),
+                            metrics.horizontalAdvance(sample(c)) + 12});
     const int total = splitter_->width() - splitter_->handleWidth();
     const int plotLeast = std::max(plot_->minimumSizeHint().width(), total / 3);
     const int tableWidth =

@@ -404,6 +404,9 @@ class JudgementsWindowTest : public QObject {
         JudgementsWindow* w = ShownJudgements();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QRect area = w->screen()->availableGeometry();
+        // Small enough for the screen at any scale: its commands wrap.
+        QVERIFY2(w->minimumSizeHint().width() <= area.width(),
+                 qPrintable(QString::number(w->minimumSizeHint().width())));
         QVERIFY2(
             area.contains(w->frameGeometry()),
             qPrintable(
