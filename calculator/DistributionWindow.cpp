@@ -2,12 +2,15 @@
 #include "calculator/DistributionWindow.h"
 
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QShortcut>
@@ -18,6 +21,7 @@
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
 #include "platform/qt/Placement.h"
+#include "plot/CopyAsMenu.h"
 #include "plot/PictureCommands.h"
 #include "plot/PlotGeometry.h"
 #include "plot/PlotView.h"
@@ -223,6 +227,56 @@ void DistributionWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void DistributionWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Without a loop of its own, as the other menus.
+    if (contextMenu_ == nullptr) {
+        contextMenu_ = new QMenu(this);
+        contextMenu_->setObjectName(QStringLiteral("contextMenu"));
+        contextMenu_->addAction(QStringLiteral("Keyboard shortcuts"), this,
+                                [this] { ShowShortcuts(); });
+    }
+    contextMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void DistributionWindow::ShowShortcuts() {
+    auto* box = findChild<QMessageBox*>(QStringLiteral("shortcuts"));
+    if (box == nullptr) {
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("Keyboard shortcuts"),
+                              ShortcutsText(), QMessageBox::Close, this);
+        box->setObjectName(QStringLiteral("shortcuts"));
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setModal(false);
+    }
+    box->show();
+    box->raise();
+}
+
+QString ShortcutsText() {
+    QStringList lines = {
+        QStringLiteral("In the calculator:"),
+        QStringLiteral("  Ctrl+D\tShow this fitted distribution"),
+        QStringLiteral("  Ctrl+C\tCopy the fit as plain text (in an input box: its "
+                       "selected text)"),
+        QStringLiteral("  Ctrl+J\tOpen the Judgements window with the two statements"),
+        QStringLiteral(""),
+        QStringLiteral("In this window:"),
+        QStringLiteral("  Alt+D\tDensity view"),
+        QStringLiteral("  Alt+U\tCumulative view"),
+        QStringLiteral("  Alt+A\tCopy as, then an entry with the arrow keys and Enter:"),
+    };
+    // The entries as the menu has them.
+    QMenu formats;
+    plot::AddFormatItems(formats, std::nullopt);
+    for (const QAction* action : formats.actions()) {
+        if (!action->isSeparator()) lines << QStringLiteral("    ") + action->text();
+    }
+    lines << QStringLiteral("  Alt+C\tCopy image") << QStringLiteral("  Alt+S\tSave image\u2026")
+          << QStringLiteral("  Ctrl+J\tOpen the Judgements window with the fit's statements")
+          << QStringLiteral("  Esc\tClose this window");
+    return lines.join(QLatin1Char('\n'));
 }
 
 void DistributionWindow::ShowFit(const fit::FitResult& result) {

@@ -18,7 +18,9 @@ class QAbstractButton;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+class QContextMenuEvent;
 class QKeyEvent;
+class QMenu;
 
 namespace plot {
 class PictureCommands;
@@ -64,9 +66,12 @@ class DistributionWindow : public QWidget {
   protected:
     // Esc closes the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // The right-click menu: "Keyboard shortcuts".
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void ShowVerdict(const fit::FitResult& result);
+    void ShowShortcuts();
 
     std::optional<fit::FitResult> fit_;
     QLabel* caption_;
@@ -80,7 +85,12 @@ class DistributionWindow : public QWidget {
     QAbstractButton* cumulativeButton_;
     QPlainTextEdit* numbers_;
     plot::PictureCommands* commands_;
+    QMenu* contextMenu_ = nullptr;
 };
+
+// The keys of the calculator and this window, one per line: Ctrl+D, Ctrl+C,
+// the Copy as entries, the view keys, Esc.
+QString ShortcutsText();
 
 // The window's caption line: "Beta(a = …, b = …) · m = … · n = …", six
 // significant digits.

@@ -25,13 +25,42 @@
 
 namespace {
 
-// --version is answered before the Qt application exists, so it works on a
-// machine without a display (package checks, scripts over ssh).
+// --version and --help are answered before the Qt application exists, so
+// they work on a machine without a display (package checks, scripts over
+// ssh).
 bool Asks(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], option) == 0) return true;
     }
     return false;
+}
+
+constexpr const char* kUsage =
+    "Usage: vantrel [Qt options]\n"
+    "       vantrel --judgements\n"
+    "       vantrel --version | --help\n"
+    "\n"
+    "Opens the calculator window: type two quantile statements (a percentage\n"
+    "and an x value in [0, 1] each) and it fits the Beta(a, b) distribution\n"
+    "that meets both.\n"
+    "\n"
+    "Options:\n"
+    "  --judgements open the Judgements window alone: several judgements of\n"
+    "               any kind, refitted as you type\n"
+    "  --help       print this text and exit, without opening a window\n"
+    "  --version    print the version and exit, without opening a window\n"
+    "  Qt's options, such as -platform NAME, are passed on to Qt.\n"
+    "\n"
+    "Files: vantrel reads no file and writes only the images you save from\n"
+    "the distribution window (PNG, SVG or PDF).\n"
+    "\n"
+    "The manual page: man vantrel. For scripts: vantrel-solve --help.\n";
+
+// Prints text to standard output; 0 when it all went out. An output that
+// was not open at start holds /dev/null: no text goes out, as before.
+int Print(const char* text) {
+    if (platform::ClosedAtStart(STDOUT_FILENO)) return 1;
+    return std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -40,6 +69,7 @@ int main(int argc, char** argv) {
     // Before Qt or anything else opens a file that could take the number of
     // a closed standard stream.
     platform::TakeClosedStandardStreams();
+    if (Asks(argc, argv, "--help")) return Print(kUsage);
     if (Asks(argc, argv, "--version")) {
         // An output that was not open at start holds /dev/null: no line
         // goes out, as before.

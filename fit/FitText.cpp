@@ -58,8 +58,23 @@ std::string Wrap(std::string_view text, std::size_t width) {
     }
 }
 
+std::string NoBreakBeforeUnits(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool afterDigit = i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9';
+        if (afterDigit && text[i] == ' ' && i + 1 < text.size() && text[i + 1] == '%') {
+            out += "\u00A0";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string VerdictText(const FitResult& result) {
-    return Wrap(std::string(OutcomeName(result.outcome)) + ": " + result.note, kReadableWidth);
+    return Wrap(NoBreakBeforeUnits(std::string(OutcomeName(result.outcome)) + ": " + result.note),
+                kReadableWidth);
 }
 
 std::string SummaryText(const FitResult& result, char separator) {
@@ -75,7 +90,7 @@ std::string SummaryText(const FitResult& result, char separator) {
         text +=
             QuantileLine(result.statements.upper, result.fitted->upperQuantile, separator) + "\n";
     }
-    return Wrap(text, kReadableWidth) + VerdictText(result);
+    return Wrap(NoBreakBeforeUnits(text), kReadableWidth) + VerdictText(result);
 }
 
 }  // namespace fit

@@ -13,6 +13,10 @@ namespace fit {
 // The widest line of the texts below, in characters.
 inline constexpr std::size_t kReadableWidth = 60;
 
+// The texts below are for the windows: a number and its "%" are joined by a
+// no-break space (U+00A0), so no line, wrapped here or by a label, ends
+// between them. Machine-read outputs keep plain spaces.
+
 // "fit: both statements met: ...": the outcome's name and its note, wrapped.
 std::string VerdictText(const FitResult& result);
 
@@ -21,6 +25,10 @@ std::string VerdictText(const FitResult& result);
 // asked for, then the verdict. Numbers in the display format with the given
 // decimal separator; lines wrapped to kReadableWidth.
 std::string SummaryText(const FitResult& result, char separator);
+
+// text with the space between a digit and a following "%" made a no-break
+// space.
+std::string NoBreakBeforeUnits(std::string_view text);
 
 // Breaks text into lines of at most `width` characters at spaces (a word
 // longer than that stands on a line of its own). Existing line breaks stay.

@@ -4,6 +4,7 @@
 // the calculator's result panels and from the distribution window alike.
 
 #include <optional>
+#include <string>
 
 #include "fit/FitFormats.h"
 #include "fit/FitResult.h"
@@ -11,6 +12,10 @@
 class QMenu;
 
 namespace plot {
+
+// The fit in the format as copied: the plain text with the region's
+// decimal separator throughout, the other formats as they are written.
+std::string CopiedText(const fit::FitResult& result, fit::Format format);
 
 // The fit in the format, as text on the clipboard.
 void CopyFit(const fit::FitResult& result, fit::Format format);

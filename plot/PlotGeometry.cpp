@@ -254,4 +254,88 @@ double Mapping::operator()(double v) const {
     return std::clamp(p, low, high);
 }
 
+bool Box::Overlaps(const Box& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+}
+
+bool Box::Holds(const Box& inner) const {
+    return inner.left >= left && inner.right <= right && inner.top >= top && inner.bottom <= bottom;
+}
+
+bool Crosses(const Segment& segment, const Box& box) {
+    // The segment clipped to the box's inside (Liang and Barsky): it
+    // crosses when a piece of positive length, or a point strictly inside,
+    // is left.
+    const double dx = segment.to.x - segment.from.x;
+    const double dy = segment.to.y - segment.from.y;
+    double enter = 0;
+    double leave = 1;
+    const auto clip = [&](double p, double q) {
+        // p·t < q must hold inside.
+        if (p == 0) return q > 0;
+        const double t = q / p;
+        if (p < 0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+        return true;
+    };
+    if (!clip(-dx, segment.from.x - box.left) || !clip(dx, box.right - segment.from.x) ||
+        !clip(-dy, segment.from.y - box.top) || !clip(dy, box.bottom - segment.from.y))
+        return false;
+    if (enter > leave) return false;
+    const double t = 0.5 * (enter + leave);
+    const double x = segment.from.x + t * dx;
+    const double y = segment.from.y + t * dy;
+    return x > box.left && x < box.right && y > box.top && y < box.bottom;
+}
+
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& labels,
+                                     const std::vector<Segment>& lines,
+                                     const std::vector<Box>& boxes, double clearance) {
+    std::vector<PlacedLabel> placed;
+    placed.reserve(labels.size());
+    const auto free = [&](const Box& box) {
+        const Box around{box.left - clearance, box.top - clearance, box.right + clearance,
+                         box.bottom + clearance};
+        for (const Segment& line : lines)
+            if (Crosses(line, around)) return false;
+        for (const Box& other : boxes)
+            if (other.Overlaps(around)) return false;
+        for (const PlacedLabel& other : placed)
+            if (other.wording >= 0 && other.box.Overlaps(box)) return false;
+        return true;
+    };
+    for (const LabelRequest& label : labels) {
+        PlacedLabel result;
+        for (std::size_t w = 0; w < label.widths.size() && result.wording < 0; ++w) {
+            const double width = label.widths[w];
+            if (!(width <= label.within.Width())) continue;
+            for (const Spot& spot : label.spots) {
+                double left = spot.endsAt ? spot.x - width : spot.x;
+                left = std::clamp(left, label.within.left, label.within.right - width);
+                const Box box{left, spot.top, left + width, spot.top + label.height};
+                if (label.within.Holds(box) && free(box)) {
+                    result = {static_cast<int>(w), box};
+                    break;
+                }
+            }
+        }
+        if (result.wording < 0 && !label.widths.empty() && !label.spots.empty()) {
+            // Nowhere clear (a picture smaller than the window allows): the
+            // shortest wording at the first spot, crowded but there.
+            const double width = label.widths.back();
+            const Spot& spot = label.spots.front();
+            double left = spot.endsAt ? spot.x - width : spot.x;
+            left = std::max(label.within.left, std::min(left, label.within.right - width));
+            result = {static_cast<int>(label.widths.size()) - 1,
+                      {left, spot.top, left + width, spot.top + label.height},
+                      true};
+        }
+        placed.push_back(result);
+    }
+    return placed;
+}
+
 }  // namespace plot

@@ -88,4 +88,61 @@ class Mapping {
     Interval pixels_;
 };
 
+// A rectangle in pixels, y downwards.
+struct Box {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    double Width() const { return right - left; }
+    // Overlapping with some area; boxes that only touch do not overlap.
+    bool Overlaps(const Box& other) const;
+    bool Holds(const Box& inner) const;
+};
+
+struct Segment {
+    Point from;
+    Point to;
+};
+
+// The segment passes through the inside of box (touching its edge is not
+// crossing it).
+bool Crosses(const Segment& segment, const Box& box);
+
+// Where a label may go: its top at top and its left edge at x, or its right
+// edge when endsAt.
+struct Spot {
+    double x = 0;
+    double top = 0;
+    bool endsAt = false;
+};
+
+struct LabelRequest {
+    // The width of each wording, the preferred (longest) first.
+    std::vector<double> widths;
+    double height = 0;
+    // The places to try, the preferred first. A box leaving `within` at the
+    // side is moved in along its row.
+    std::vector<Spot> spots;
+    Box within;
+};
+
+struct PlacedLabel {
+    // The index of the chosen wording; -1 for a label without wordings or
+    // spots, which is left out.
+    int wording = -1;
+    Box box;
+    // No spot was clear: the shortest wording at the first spot.
+    bool crowded = false;
+};
+
+// Places the labels in order: each takes the first wording, and for it the
+// first spot, whose box lies inside its `within`, with `clearance` around it
+// crosses none of the lines and overlaps none of the boxes, and overlaps none
+// of the labels placed before it (labels may touch: rows of text).
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& labels,
+                                     const std::vector<Segment>& lines,
+                                     const std::vector<Box>& boxes, double clearance);
+
 }  // namespace plot

@@ -90,6 +90,7 @@ class FitPainter {
             StatementMark{&result_.statements.lower, result_.fitted->lowerPercent, colors_.lower},
             StatementMark{&result_.statements.upper, result_.fitted->upperPercent, colors_.upper}};
         Layout();
+        PlaceLabels();
         DrawGrid();
         if (view_ == View::Density) {
             DrawShading();
@@ -185,63 +186,224 @@ class FitPainter {
     // edge with an arrow says it goes on upwards.
     void DrawCut() {
         if (!density_.capped) return;
-        const double top = density_.height;
+        p_.setPen(Pen(colors_.curve, 1.6));
+        for (const auto& arrow : CutArrows()) p_.drawPolyline(arrow.data(), 3);
+        DrawLabel(labels_[kCutLabel], colors_.text);
+    }
+
+    // The runs of the curve held at the top, as x from and to.
+    std::vector<std::pair<double, double>> CutRuns() const {
         std::vector<std::pair<double, double>> runs;
+        if (view_ != View::Density || !density_.capped) return runs;
         for (const Point& pt : *curve_) {
-            if (pt.y < top) continue;
+            if (pt.y < density_.height) continue;
             if (!runs.empty() && pt.x - runs.back().second <= range_.x.Width() / 200) {
                 runs.back().second = pt.x;
             } else {
                 runs.emplace_back(pt.x, pt.x);
             }
         }
-        p_.setPen(Pen(colors_.curve, 1.6));
-        for (const auto& [from, to] : runs) {
-            const QPointF tip = At(0.5 * (from + to), top);
-            const QPointF arrow[] = {tip + QPointF(-5, 9), tip + QPointF(0, 1),
-                                     tip + QPointF(5, 9)};
-            p_.drawPolyline(arrow, 3);
+        return runs;
+    }
+
+    std::vector<std::array<QPointF, 3>> CutArrows() const {
+        std::vector<std::array<QPointF, 3>> arrows;
+        for (const auto& [from, to] : CutRuns()) {
+            const QPointF tip = At(0.5 * (from + to), density_.height);
+            arrows.push_back({tip + QPointF(-5, 9), tip + QPointF(0, 1), tip + QPointF(5, 9)});
         }
+        return arrows;
+    }
+
+    // The wordings of the cut note, longest first.
+    QStringList CutWordings() const {
+        const QString top = YLabel(density_.height);
         QString where;
         if (result_.a < 1 && range_.x.lo <= 0) where = QStringLiteral("0");
         if (result_.b < 1 && range_.x.hi >= 1)
             where += where.isEmpty() ? QStringLiteral("1") : QStringLiteral(" and 1");
-        const QString note = where.isEmpty()
-                                 ? QStringLiteral("density cut at %1").arg(YLabel(top))
-                                 : QStringLiteral("density cut at %1: it has no bound at %2")
-                                       .arg(YLabel(top), where);
-        p_.setPen(colors_.text);
-        const QFontMetricsF fm(p_.font());
-        const double w = fm.horizontalAdvance(note);
-        // Away from the cut: the body of the curve is lower there.
-        const bool cutOnLeft =
-            !runs.empty() && runs.front().first < range_.x.lo + 0.5 * range_.x.Width();
-        const double x = cutOnLeft ? plot_.right() - w - 6 : plot_.left() + 6;
-        p_.drawText(QPointF(x, plot_.top() + ascent_ + 4), note);
+        QStringList wordings;
+        if (!where.isEmpty())
+            wordings << QStringLiteral("density cut at %1: it has no bound at %2").arg(top, where);
+        wordings << QStringLiteral("density cut at %1").arg(top)
+                 << QStringLiteral("cut at %1").arg(top);
+        return wordings;
     }
 
-    // The label band holds one line per statement; each label starts at
-    // its line and is moved left where it would leave the picture.
-    QPointF LabelPosition(int line, double anchorX, const QString& text) const {
-        const QFontMetricsF fm(p_.font());
-        const double w = fm.horizontalAdvance(text);
-        double x = anchorX + 4;
-        if (x + w > rect_.right() - 4) x = anchorX - 4 - w;
-        x = std::clamp(x, rect_.left() + 4, std::max(rect_.left() + 4, rect_.right() - 4 - w));
-        return {x, labelTop_ + line * lineHeight_ + ascent_};
-    }
-
-    QString MarkText(const StatementMark& mark) const {
-        QString text = StatementLabel(*mark.statement, mark.fitted);
+    // A statement's label, shorter with each brevity: 0 in full, 1 with
+    // "≤", 2 with the fitted percentage alone after a colon, 3 the fitted
+    // percentage alone (the colour says whose).
+    QString MarkText(const StatementMark& mark, int brevity) const {
+        if (brevity > 2)
+            return QStringLiteral("fitted %1 %")
+                .arg(QString::fromStdString(fit::PercentText(mark.fitted)));
+        const bool brief = brevity > 0;
+        QString text = brevity == 0 ? StatementLabel(*mark.statement, mark.fitted)
+                                    : BriefStatementLabel(*mark.statement, mark.fitted);
+        if (brevity > 1) text.replace(QStringLiteral(", fitted"), QStringLiteral(":"));
         switch (PlaceOf(static_cast<double>(mark.statement->x), range_.x)) {
             case Placement::BeforeRange:
-                return QStringLiteral("\u25C2 ") + text + QStringLiteral(" (left of the plot)");
+                return QStringLiteral("\u25C2 ") + text +
+                       (brief ? QString() : QStringLiteral(" (left of the plot)"));
             case Placement::BeyondRange:
-                return text + QStringLiteral(" (right of the plot) \u25B8");
+                return text + (brief ? QString() : QStringLiteral(" (right of the plot)")) +
+                       QStringLiteral(" \u25B8");
             case Placement::Inside:
                 break;
         }
         return text;
+    }
+
+    // Where statement i's mark is drawn in pixels: its line's x in the
+    // density view, its point in the cumulative view.
+    QPointF MarkPoint(std::size_t i) const {
+        const StatementMark& mark = marks_[i];
+        const double x = EdgeX(static_cast<double>(mark.statement->x));
+        if (view_ == View::Density) return {toX_(x), plot_.bottom()};
+        return At(x, mark.statement->percent / 100.0);
+    }
+
+    // The top of statement i's line in the density view: the middle of its
+    // label's row.
+    double MarkLineTop(std::size_t i) const {
+        return labelTop_ + static_cast<double>(i) * lineHeight_ + lineHeight_ * 0.5;
+    }
+
+    // Every line and mark drawn that a label must keep clear of.
+    void Obstacles(std::vector<Segment>& lines, std::vector<Box>& boxes) const {
+        const auto segment = [&lines](QPointF from, QPointF to) {
+            lines.push_back({{from.x(), from.y()}, {to.x(), to.y()}});
+        };
+        for (std::size_t i = 1; i < curve_->size(); ++i)
+            segment(At((*curve_)[i - 1].x, (*curve_)[i - 1].y), At((*curve_)[i].x, (*curve_)[i].y));
+        for (std::size_t i = 0; i < marks_.size(); ++i) {
+            const QPointF point = MarkPoint(i);
+            if (view_ == View::Density) {
+                segment(QPointF(point.x(), MarkLineTop(i)), point);
+            } else {
+                segment(QPointF(plot_.left(), point.y()), point);
+                segment(point, QPointF(point.x(), plot_.bottom()));
+                boxes.push_back({point.x() - 6, point.y() - 6, point.x() + 6, point.y() + 6});
+            }
+        }
+        for (const auto& arrow : CutArrows()) {
+            segment(arrow[0], arrow[1]);
+            segment(arrow[1], arrow[2]);
+        }
+        segment(plot_.bottomLeft(), plot_.bottomRight());
+        segment(plot_.bottomLeft(), plot_.topLeft());
+        const QFontMetricsF fm(p_.font());
+        for (double v : yTicks_) {
+            const double py = toY_(v);
+            segment(QPointF(plot_.left() - 4, py), QPointF(plot_.left(), py));
+            const double w = fm.horizontalAdvance(YLabel(v));
+            const double baseline = py + ascent_ / 2 - 1;
+            boxes.push_back({plot_.left() - 6 - w, baseline - ascent_, plot_.left() - 6,
+                             baseline - ascent_ + lineHeight_});
+        }
+        for (double v : xTicks_)
+            segment(QPointF(toX_(v), plot_.bottom()), QPointF(toX_(v), plot_.bottom() + 4));
+        if (view_ == View::Density && range_.x.Contains(result_.fitted->mean)) {
+            const double x = toX_(result_.fitted->mean);
+            boxes.push_back({x - 6, plot_.bottom() - 10, x + 6, plot_.bottom()});
+        }
+    }
+
+    // Chooses the wording and the place of every label inside and above the
+    // plot, clear of the lines, the marks and each other.
+    void PlaceLabels() {
+        const QFontMetricsF fm(p_.font());
+        std::vector<Segment> lines;
+        std::vector<Box> boxes;
+        Obstacles(lines, boxes);
+        const auto widths = [&fm](const QStringList& wordings) {
+            std::vector<double> result;
+            for (const QString& w : wordings) result.push_back(fm.horizontalAdvance(w));
+            return result;
+        };
+        const Box band{rect_.left() + 4, rect_.top(), rect_.right() - 4, plot_.top()};
+        const Box inside{plot_.left() + 2, plot_.top() + 2, plot_.right() - 2, plot_.bottom() - 2};
+        std::vector<LabelRequest> requests;
+        for (QStringList& wordings : wordings_) wordings.clear();
+        // A statement's label keeps its row in the band, beside its line.
+        for (std::size_t i = 0; i < marks_.size(); ++i) {
+            for (int brevity = 0; brevity < 4; ++brevity)
+                wordings_[i] << MarkText(marks_[i], brevity);
+            const double top = labelTop_ + static_cast<double>(i) * lineHeight_;
+            const double x = MarkPoint(i).x();
+            const double other = MarkPoint(1 - i).x();
+            Box within = band;
+            within.top = top;
+            within.bottom = top + lineHeight_;
+            // Beside its own line, else beyond the other's where the two are
+            // close.
+            requests.push_back({widths(wordings_[i]),
+                                lineHeight_,
+                                {{x + 4, top, false},
+                                 {x - 4, top, true},
+                                 {other + 4, top, false},
+                                 {other - 4, top, true}},
+                                within});
+        }
+        // Spots beside each statement's line, on the given row.
+        const auto besideMarks = [this](std::vector<Spot>& spots, double top) {
+            for (std::size_t i = 0; i < marks_.size(); ++i) {
+                const double x = MarkPoint(i).x();
+                spots.push_back({x + 6, top, false});
+                spots.push_back({x - 6, top, true});
+            }
+        };
+        // The cut note near the top, away from the cut first: the body of
+        // the curve is lower there.
+        wordings_[kCutLabel] = density_.capped ? CutWordings() : QStringList();
+        {
+            const auto runs = CutRuns();
+            const bool cutOnLeft =
+                !runs.empty() && runs.front().first < range_.x.lo + 0.5 * range_.x.Width();
+            std::vector<Spot> spots;
+            for (int row = 0; row < 3; ++row) {
+                const double top = plot_.top() + 4 + row * lineHeight_;
+                const Spot right{plot_.right() - 6, top, true};
+                const Spot left{plot_.left() + 6, top, false};
+                spots.push_back(cutOnLeft ? right : left);
+                spots.push_back(cutOnLeft ? left : right);
+                besideMarks(spots, top);
+            }
+            requests.push_back({widths(wordings_[kCutLabel]), lineHeight_, spots, inside});
+        }
+        // The mean's label beside its mark on the axis, or higher up.
+        wordings_[kMeanLabel] = QStringList();
+        {
+            std::vector<Spot> spots;
+            const double mean = result_.fitted->mean;
+            if (view_ == View::Density && range_.x.Contains(mean)) {
+                wordings_[kMeanLabel] << QStringLiteral("mean ") + Number(mean);
+                const double x = toX_(mean);
+                for (int row = 0; row < 3; ++row) {
+                    const double top = plot_.bottom() - 4 - ascent_ - row * lineHeight_;
+                    spots.push_back({x + 8, top, false});
+                    spots.push_back({x - 8, top, true});
+                    besideMarks(spots, top);
+                }
+            }
+            requests.push_back({widths(wordings_[kMeanLabel]), lineHeight_, spots, inside});
+        }
+        const std::vector<PlacedLabel> placed = plot::PlaceLabels(requests, lines, boxes, 1.5);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            labels_[i].box = placed[i].box;
+            labels_[i].text = placed[i].wording >= 0 ? wordings_[i][placed[i].wording] : QString();
+        }
+    }
+
+    struct Label {
+        QString text;  // empty: left out
+        Box box;
+    };
+
+    void DrawLabel(const Label& label, const QColor& color) {
+        if (label.text.isEmpty()) return;
+        p_.setPen(color);
+        p_.drawText(QPointF(label.box.left, label.box.top + ascent_), label.text);
     }
 
     double EdgeX(double x) const { return std::clamp(x, range_.x.lo, range_.x.hi); }
@@ -250,14 +412,11 @@ class FitPainter {
         for (std::size_t i = 0; i < marks_.size(); ++i) {
             const StatementMark& mark = marks_[i];
             const double x = static_cast<double>(mark.statement->x);
-            const double px = toX_(EdgeX(x));
+            const double px = MarkPoint(i).x();
             const bool inside = PlaceOf(x, range_.x) == Placement::Inside;
             p_.setPen(Pen(mark.color, 1.6, inside ? Qt::DashLine : Qt::DotLine));
-            p_.drawLine(QPointF(px, labelTop_ + i * lineHeight_ + lineHeight_ * 0.5),
-                        QPointF(px, plot_.bottom()));
-            p_.setPen(mark.color);
-            const QString text = MarkText(mark);
-            p_.drawText(LabelPosition(static_cast<int>(i), px, text), text);
+            p_.drawLine(QPointF(px, MarkLineTop(i)), QPointF(px, plot_.bottom()));
+            DrawLabel(labels_[i], mark.color);
         }
     }
 
@@ -270,21 +429,13 @@ class FitPainter {
         p_.setBrush(colors_.mean);
         p_.drawPolygon(triangle, 3);
         p_.setBrush(Qt::NoBrush);
-        p_.setPen(colors_.mean);
-        const QString text = QStringLiteral("mean ") + Number(mean);
-        const QFontMetricsF fm(p_.font());
-        const double w = fm.horizontalAdvance(text);
-        double x = base.x() + 8;
-        if (x + w > plot_.right()) x = base.x() - 8 - w;
-        p_.drawText(QPointF(x, base.y() - 4), text);
+        DrawLabel(labels_[kMeanLabel], colors_.mean);
     }
 
     void DrawCumulativeStatements() {
         for (std::size_t i = 0; i < marks_.size(); ++i) {
             const StatementMark& mark = marks_[i];
-            const double x = static_cast<double>(mark.statement->x);
-            const double q = mark.statement->percent / 100.0;
-            const QPointF point = At(EdgeX(x), q);
+            const QPointF point = MarkPoint(i);
             p_.setPen(Pen(mark.color, 1.3, Qt::DashLine));
             p_.drawLine(QPointF(plot_.left(), point.y()), point);
             p_.drawLine(point, QPointF(point.x(), plot_.bottom()));
@@ -292,9 +443,7 @@ class FitPainter {
             p_.setBrush(mark.color);
             p_.drawEllipse(point, 5, 5);
             p_.setBrush(Qt::NoBrush);
-            p_.setPen(mark.color);
-            const QString text = MarkText(mark);
-            p_.drawText(LabelPosition(static_cast<int>(i), point.x(), text), text);
+            DrawLabel(labels_[i], mark.color);
         }
     }
 
@@ -308,7 +457,10 @@ class FitPainter {
             p_.drawLine(QPointF(px, plot_.bottom()), QPointF(px, plot_.bottom() + 4));
             const QString label = Tick(v, xStep_);
             const double w = fm.horizontalAdvance(label);
-            p_.drawText(QPointF(px - w / 2, plot_.bottom() + 5 + ascent_), label);
+            // Clear of the y axis's lowest label at the corner.
+            p_.drawText(
+                QPointF(std::max(px - w / 2, plot_.left() - 4), plot_.bottom() + 5 + ascent_),
+                label);
         }
         for (double v : yTicks_) {
             const double py = toY_(v);
@@ -393,6 +545,11 @@ class FitPainter {
     const std::vector<Point>* curve_ = nullptr;
     Interval yRange_;
     std::array<StatementMark, 2> marks_{};
+    // The labels: the two statements', the cut note and the mean's.
+    static constexpr std::size_t kCutLabel = 2;
+    static constexpr std::size_t kMeanLabel = 3;
+    std::array<QStringList, 4> wordings_;
+    std::array<Label, 4> labels_;
 
     QRectF plot_;
     double labelTop_ = 0;
@@ -421,6 +578,13 @@ Colors ColorsFor(const QPalette& palette) {
     c.mean = QColor(0xCC, 0x79, 0xA7);
     c.interval = Blend(c.background, c.text, 0.6);
     return c;
+}
+
+QString BriefStatementLabel(const fit::Statement& statement, double fittedPercent) {
+    return QStringLiteral("%1 % \u2264 %2, fitted %3 %")
+        .arg(statement.percent)
+        .arg(QString::fromStdString(fit::XText(statement)),
+             QString::fromStdString(fit::PercentText(fittedPercent)));
 }
 
 QString StatementLabel(const fit::Statement& statement, double fittedPercent) {

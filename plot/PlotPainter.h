@@ -36,6 +36,8 @@ Colors ColorsFor(const QPalette& palette);
 // "5 % at or below 0.15 — fitted 5.0 %": a statement beside the fitted
 // distribution's percentage at its x.
 QString StatementLabel(const fit::Statement& statement, double fittedPercent);
+// The same where room is short: "5 % ≤ 0.15, fitted 5.0 %".
+QString BriefStatementLabel(const fit::Statement& statement, double fittedPercent);
 
 // Paints the fit into rect with the painter's font; a result without a
 // fitted distribution gets a line saying so. The painter's state is left as

@@ -66,7 +66,12 @@ void PlaceBeside(QWidget& window, QWidget& owner) {
     const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()) + edges;
     const QSize wanted = window.size() + edges;
     const int height = std::max(least.height(), std::min(wanted.height(), area.height()));
-    const int top = std::max(area.top(), std::min(beside.top(), area.bottom() + 1 - height));
+    // Level with the owner; where that would run to the screen's bottom,
+    // centred in the height left over instead of flush with an edge.
+    const int spare = area.height() - height;
+    int top = beside.top();
+    if (top + height > area.bottom() + 1 - std::clamp(spare / 2, 0, kGap))
+        top = area.top() + std::max(0, spare / 2);
     const int roomRight = area.right() + 1 - (beside.right() + 1 + kGap);
     const int roomLeft = beside.left() - kGap - area.left();
     QRect outer;
@@ -75,9 +80,13 @@ void PlaceBeside(QWidget& window, QWidget& owner) {
     } else if (roomLeft >= wanted.width()) {
         outer = QRect(beside.left() - kGap - wanted.width(), top, wanted.width(), height);
     } else if (area.width() >= beside.width() + kGap + least.width()) {
-        const int width = std::min(wanted.width(), area.width() - beside.width() - kGap);
+        // Where the screen has slack, both keep a margin from its edges.
+        const int slack = area.width() - beside.width() - kGap - least.width();
+        const int margin = std::clamp(slack / 2, 0, kGap);
+        const int width =
+            std::min(wanted.width(), area.width() - beside.width() - kGap - 2 * margin);
         const int ownerLeft =
-            std::min(beside.left(), area.right() + 1 - width - kGap - beside.width());
+            std::min(beside.left(), area.right() + 1 - margin - width - kGap - beside.width());
         owner.move(ownerLeft, beside.top());
         outer = QRect(ownerLeft + beside.width() + kGap, top, width, height);
     } else {

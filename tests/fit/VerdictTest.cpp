@@ -286,3 +286,26 @@ TEST(WrapTest, LinesStayWithinTheWidthAndKeepTheirWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the windows a percentage never ends a line with its "%" on the next:
+// the verdict and the hint join the two with a no-break space, and wrapping
+// at any width keeps them together. Other spaces stay breakable.
+TEST(NoBreakTest, NumbersKeepTheirPercentSignOnTheirLine) {
+    fit::FitResult result;
+    result.outcome = fit::Outcome::Approximate;
+    result.note = "the fitted distribution puts 50.0 % at or below 0.5, not 5 %";
+    const std::string verdict = fit::VerdictText(result);
+    EXPECT_NE(verdict.find("50.0\u00A0%"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("not 5\u00A0%"), std::string::npos) << verdict;
+    EXPECT_EQ(fit::NoBreakBeforeUnits("5 % x 100%, 7 %"), "5\u00A0% x 100%, 7\u00A0%");
+    EXPECT_EQ(fit::NoBreakBeforeUnits("% 5 a % "), "% 5 a % ");
+    for (std::size_t width = 1; width <= 40; ++width) {
+        const std::string wrapped = fit::Wrap(fit::NoBreakBeforeUnits(result.note), width);
+        EXPECT_EQ(wrapped.find("\n%"), std::string::npos) << width << ": " << wrapped;
+        EXPECT_NE(wrapped.find("50.0\u00A0%"), std::string::npos) << width;
+    }
+}
+
+}  // namespace

@@ -252,3 +252,94 @@ INSTANTIATE_TEST_SUITE_P(Values, MappingTest, testing::ValuesIn(kMappings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+using plot::Box;
+using plot::Segment;
+
+struct CrossCase {
+    const char* name;
+    Segment segment;
+    bool crosses;
+};
+
+const CrossCase kCrossings[] = {
+    {"through", {{5, -10}, {5, 30}}, true},
+    {"diagonal_through_a_corner_region", {{-5, 5}, {5, -5}}, false},
+    {"diagonal_across", {{-5, 12}, {15, 2}}, true},
+    {"along_the_edge", {{0, -10}, {0, 30}}, false},
+    {"ends_inside", {{5, 5}, {5, 100}}, true},
+    {"beside", {{11, -10}, {11, 30}}, false},
+    {"a_point_inside", {{5, 5}, {5, 5}}, true},
+};
+
+class CrossTest : public testing::TestWithParam<CrossCase> {};
+
+TEST_P(CrossTest, OnlyThroughTheInsideCounts) {
+    const Box box{0, 0, 10, 20};
+    EXPECT_EQ(plot::Crosses(GetParam().segment, box), GetParam().crosses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, CrossTest, testing::ValuesIn(kCrossings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A row of 100 px with a line at x = 50 and an obstacle box at the right.
+struct PlaceCase {
+    const char* name;
+    std::vector<double> widths;
+    std::vector<plot::Spot> spots;
+    int wording;
+    double left;
+    bool crowded;
+};
+
+const PlaceCase kPlacings[] = {
+    // Right of the line: clear at once.
+    {"first_spot", {30}, {{54, 0, false}, {46, 0, true}}, 0, 54, false},
+    // Too wide for the right; left of the line instead.
+    {"second_spot", {40}, {{54, 0, false}, {46, 0, true}}, 0, 6, false},
+    // The long wording fits nowhere, the short one does.
+    {"shortened", {60, 20}, {{54, 0, false}, {46, 0, true}}, 1, 54, false},
+    // A box leaving the row is moved in along it, here across the line:
+    // nothing is clear, so it stays there, crowded.
+    {"moved_in_then_crowded", {70}, {{54, 0, false}}, 0, 30, true},
+};
+
+class PlaceTest : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceTest, TakesTheFirstClearWordingAndSpot) {
+    const PlaceCase& c = GetParam();
+    const std::vector<Segment> lines = {{{50, -5}, {50, 50}}};
+    const std::vector<Box> boxes = {{90, 0, 100, 14}};
+    const plot::LabelRequest request{c.widths, 14, c.spots, {0, 0, 100, 14}};
+    const auto placed = plot::PlaceLabels({request}, lines, boxes, 1.5);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].wording, c.wording);
+    EXPECT_DOUBLE_EQ(placed[0].box.left, c.left);
+    EXPECT_EQ(placed[0].crowded, c.crowded);
+    if (!c.crowded) {
+        for (const Segment& line : lines) EXPECT_FALSE(plot::Crosses(line, placed[0].box));
+        for (const Box& box : boxes) EXPECT_FALSE(box.Overlaps(placed[0].box));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, PlaceTest, testing::ValuesIn(kPlacings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlaceLabels, LaterLabelsAvoidEarlierOnesAndRowsMayTouch) {
+    const plot::LabelRequest first{{40}, 14, {{0, 0, false}}, {0, 0, 100, 28}};
+    // Its first spot is on the first label; its second is the next row.
+    const plot::LabelRequest second{{40}, 14, {{10, 0, false}, {0, 14, false}}, {0, 0, 100, 28}};
+    const auto placed = plot::PlaceLabels({first, second}, {}, {}, 1.5);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_DOUBLE_EQ(placed[0].box.top, 0);
+    EXPECT_DOUBLE_EQ(placed[1].box.top, 14);
+    EXPECT_FALSE(placed[0].box.Overlaps(placed[1].box));
+    // A label without wordings is left out.
+    const auto none =
+        plot::PlaceLabels({plot::LabelRequest{{}, 14, {{0, 0, false}}, {}}}, {}, {}, 0);
+    EXPECT_EQ(none[0].wording, -1);
+}
+
+}  // namespace

@@ -8,11 +8,14 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
 #include "calculator/MainUnit.h"
 #include "fit/FitFormats.h"
+#include "platform/NumberText.h"
+#include "plot/CopyAsMenu.h"
 
 namespace {
 
@@ -118,6 +121,28 @@ class CopyTest : public QObject {
         // The calculator is still there and unchanged.
         QVERIFY(session.Open());
         QCOMPARE(session.ErrorTexts(), QStringList());
+    }
+
+    // With a comma region the plain text uses the comma throughout (a, b,
+    // m, n and the note's numbers alike); the model code keeps the point
+    // its language needs.
+    void plainTextTakesTheRegionsSeparator() {
+        platform::SetDecimalSeparator(',');
+        CalculatorSession session;
+        session.Calculate("5", "0,15", "15", "0,75");
+        QCOMPARE(session.ErrorTexts(), QStringList());
+        QVERIFY(session.TabTo("Button1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        const QString text = QApplication::clipboard()->text();
+        platform::ReloadRegionalSettings();
+        static const QRegularExpression point(QStringLiteral("[0-9][.][0-9]"));
+        QVERIFY2(!text.contains(point), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("a = 0,478103")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("5,0 %")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("0,15")), qPrintable(text));
+        const std::string code = plot::CopiedText(*Vantrel->LatestFit(), fit::Format::R);
+        QVERIFY2(code.find("0.478103") != std::string::npos, code.c_str());
+        QVERIFY2(code.find("0,478103") == std::string::npos, code.c_str());
     }
 
     void ctrlCInABoxCopiesItsSelection_data() {

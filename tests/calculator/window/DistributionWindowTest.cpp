@@ -5,11 +5,15 @@
 // the view toggle and the exports.
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -24,6 +28,7 @@
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
 #include "fit/FitText.h"
+#include "plot/CopyAsMenu.h"
 #include "plot/PlotExport.h"
 #include "plot/PlotGeometry.h"
 
@@ -154,6 +159,54 @@ class DistributionWindowTest : public QObject {
         QVERIFY(session.Open());
         session.Calculate("25", "0.25", "75", "0.75");
         QCOMPARE(session.ErrorTexts(), QStringList());
+    }
+
+    // The right-click menu's "Keyboard shortcuts" lists the calculator's
+    // keys, every Copy as entry, Esc and the keys the window's own buttons
+    // underline.
+    void rightClickListsTheKeyboardShortcuts() {
+        CalculatorSession session;
+        session.Click("Button1");
+        QVERIFY(Open(session, Way::CtrlD));
+        QTRY_VERIFY(ShownDistribution() != nullptr);
+        calculator::DistributionWindow* window = ShownDistribution();
+        QWidget* plot = window->findChild<QWidget*>(QStringLiteral("plot"));
+        QVERIFY(plot != nullptr);
+        const QPoint at = plot->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, plot->mapToGlobal(at));
+        QApplication::sendEvent(plot, &click);
+        QMenu* menu = window->findChild<QMenu*>(QStringLiteral("contextMenu"));
+        QVERIFY(menu != nullptr);
+        QTRY_VERIFY(menu->isVisible());
+        QAction* shortcuts = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Keyboard shortcuts")) shortcuts = action;
+        QVERIFY(shortcuts != nullptr);
+        shortcuts->trigger();
+        menu->close();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = window->findChild<QMessageBox*>(QStringLiteral("shortcuts"))) !=
+                        nullptr &&
+                    box->isVisible());
+        const QString text = box->text();
+        QStringList wanted = {QStringLiteral("Ctrl+D"), QStringLiteral("Ctrl+C"),
+                              QStringLiteral("Esc")};
+        QMenu formats;
+        plot::AddFormatItems(formats, std::nullopt);
+        for (const QAction* action : formats.actions())
+            if (!action->isSeparator()) wanted << action->text();
+        // Each button's underlined letter, as Alt+letter.
+        const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+        QVERIFY(buttons.size() >= 5);
+        for (const QAbstractButton* button : buttons) {
+            const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+            if (amp < 0) continue;
+            wanted << QStringLiteral("Alt+") + button->text().mid(amp + 1, 1).toUpper();
+        }
+        for (const QString& key : wanted)
+            QVERIFY2(text.contains(key),
+                     qPrintable(key + QStringLiteral(" missing from:\n") + text));
+        box->close();
     }
 
     void redrawsAfterASecondCalculation() {

@@ -96,8 +96,11 @@ class TooltipTest : public QObject {
         QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) =")),
                       0.061447475, 2e-9),
                  qPrintable(hint));
-        QVERIFY2(Near(NumberAfter(hint, "5 % quantile:"), 0.14997272, 2e-7), qPrintable(hint));
-        QVERIFY2(Near(NumberAfter(hint, "15 % quantile:"), 0.75, 2e-7), qPrintable(hint));
+        // A percentage keeps its sign by a no-break space.
+        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("5\u00A0% quantile:")), 0.14997272, 2e-7),
+                 qPrintable(hint));
+        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("15\u00A0% quantile:")), 0.75, 2e-7),
+                 qPrintable(hint));
         QVERIFY(hint.contains(QStringLiteral("(asked 0.15)")));
         QVERIFY(hint.contains(QStringLiteral("(asked 0.75)")));
         QVERIFY2(hint.contains(QStringLiteral("\nfit: both statements met")), qPrintable(hint));
@@ -216,7 +219,9 @@ class TooltipTest : public QObject {
         const QString verdict = row[11] + QStringLiteral(": ") + row[12];
         const qsizetype at = hint.indexOf(row[11] + QStringLiteral(": "));
         QVERIFY2(at > 0 && hint[at - 1] == '\n', qPrintable(hint));
-        QCOMPARE(hint.mid(at).replace('\n', ' '), verdict);
+        // The same words; the hint keeps each percentage with its sign by a
+        // no-break space, the tool writes a plain one.
+        QCOMPARE(hint.mid(at).replace('\n', ' ').replace(QChar(0x00A0), ' '), verdict);
     }
 
     // The window's calculation leaves the same solver and evaluator state as
