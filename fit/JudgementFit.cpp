@@ -264,7 +264,8 @@ std::optional<Point2> BracketedPair(const Target& lo, const Target& hi) {
     };
     double left = kLogMin;
     double gl = g(left);
-    for (double u = kLogMin + 1; u <= kLogMax; u += 1) {
+    for (int step = 1; kLogMin + step <= kLogMax; ++step) {
+        const double u = kLogMin + step;
         const double gu = g(u);
         if (std::isfinite(gl) && std::isfinite(gu) && (gl <= 0) != (gu <= 0)) {
             std::uintmax_t iterations = 200;
