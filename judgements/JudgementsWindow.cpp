@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cmath>
 
 #include "fit/FitFormats.h"
 #include "fit/FitText.h"
@@ -784,10 +785,14 @@ void JudgementsWindow::ShowRowResults() {
             fittedText = percent ? QString::fromStdString(fit::PercentText(result->fitted)) +
                                        QStringLiteral(" %")
                                  : Number(result->fitted);
+            // A miss below what its digits show is written as none (not
+            // "-2.7E-15 pt" for a judgement met to rounding).
+            const double shownMiss =
+                std::abs(result->miss) < (percent ? 0.005 : 5e-7) ? 0.0 : result->miss;
             missText = percent ? QString::fromStdString(platform::FormatGeneral(
-                                     result->miss, 2, platform::DecimalSeparator())) +
+                                     shownMiss, 2, platform::DecimalSeparator())) +
                                      QStringLiteral(" pt")
-                               : Number(result->miss, 3);
+                               : Number(shownMiss, 3);
             missed = !result->met;
             if (missed) missText += QStringLiteral(" missed");
             if (stale_) {

@@ -254,7 +254,10 @@ class JudgementsWindowTest : public QObject {
             QTest::mouseMove(plot, from + (to - from) * i / steps);
             // The marker is drawn where the mouse is before any fit arrives.
             QTRY_VERIFY(plot->Paints() > paints);
-            QCOMPARE(*plot->MarkerPosition(1), from + (to - from) * i / steps);
+            // (Within the pixel or two that writing x in three digits moves it.)
+            const QPoint off = *plot->MarkerPosition(1) - (from + (to - from) * i / steps);
+            QVERIFY2(off.manhattanLength() <= 2,
+                     qPrintable(QString("%1, %2").arg(off.x()).arg(off.y())));
         }
         QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
         const double x = Cell(&w, 1, judgements::kX).toDouble();
