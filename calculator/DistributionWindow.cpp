@@ -29,14 +29,10 @@
 namespace calculator {
 namespace {
 
-constexpr int kDigits = 6;
-
-QString Number(double value) {
-    return QString::fromStdString(plot::NumberText(value, kDigits, platform::DecimalSeparator()));
-}
-
-QString Number(long double value) {
-    return Number(static_cast<double>(value));
+// The window's numbers in the short form.
+QString Short(long double value) {
+    return QString::fromStdString(
+        platform::NumberText(value, platform::DecimalSeparator(), platform::kShortDigits));
 }
 
 // The warning look of the verdict and of the failure note: Okabe and Ito's
@@ -57,7 +53,7 @@ QString WarningStyle(const QPalette& palette) {
 
 QString CaptionText(const fit::FitResult& result) {
     return QStringLiteral("Beta(a = %1, b = %2) \u00B7 m = %3 \u00B7 n = %4")
-        .arg(Number(result.a), Number(result.b), Number(result.m), Number(result.n));
+        .arg(Short(result.a), Short(result.b), Short(result.m), Short(result.n));
 }
 
 QString NumbersText(const fit::FitResult& result) {
@@ -65,21 +61,21 @@ QString NumbersText(const fit::FitResult& result) {
     const auto row = [&lines](const QString& name, const QString& value) {
         lines << QStringLiteral("%1 %2").arg(name, -14).arg(value);
     };
-    row(QStringLiteral("a"), Number(result.a));
-    row(QStringLiteral("b"), Number(result.b));
-    row(QStringLiteral("m"), Number(result.m));
-    row(QStringLiteral("n"), Number(result.n));
+    row(QStringLiteral("a"), Short(result.a));
+    row(QStringLiteral("b"), Short(result.b));
+    row(QStringLiteral("m"), Short(result.m));
+    row(QStringLiteral("n"), Short(result.n));
     if (!result.fitted) {
         lines << QString() << QStringLiteral("The fitted distribution could not be evaluated.");
         return lines.join('\n');
     }
     const fit::FittedNumbers& f = *result.fitted;
-    row(QStringLiteral("mean"), Number(f.mean));
-    row(QStringLiteral("sd"), Number(f.sd));
-    row(QStringLiteral("mode"), f.mode ? Number(*f.mode) : QStringLiteral("no single peak"));
-    row(QStringLiteral("median"), Number(f.median));
-    row(QStringLiteral("5 % quantile"), Number(f.quantile05));
-    row(QStringLiteral("95 % quantile"), Number(f.quantile95));
+    row(QStringLiteral("mean"), Short(f.mean));
+    row(QStringLiteral("sd"), Short(f.sd));
+    row(QStringLiteral("mode"), f.mode ? Short(*f.mode) : QStringLiteral("no single peak"));
+    row(QStringLiteral("median"), Short(f.median));
+    row(QStringLiteral("5 % quantile"), Short(f.quantile05));
+    row(QStringLiteral("95 % quantile"), Short(f.quantile95));
     lines << QString();
     // Columns wide enough that a two-digit percentage near an end ("0.57 %")
     // and a quantile in six digits ("0.000189109") keep a space before them.
@@ -97,7 +93,7 @@ QString NumbersText(const fit::FitResult& result) {
                      .arg(QStringLiteral("%1 %").arg(s.percent), 5)
                      .arg(QString::fromStdString(fit::PercentText(fitted)) + QStringLiteral(" %"),
                           9)
-                     .arg(Number(quantile), 11);
+                     .arg(Short(quantile), 11);
     };
     statement(QStringLiteral("lower"), result.statements.lower, f.lowerPercent, f.lowerQuantile);
     statement(QStringLiteral("upper"), result.statements.upper, f.upperPercent, f.upperQuantile);

@@ -23,13 +23,6 @@ Font SansSerif(int height, bool bold = false, Color color = Color::WindowText) {
     return Font{"MS Sans Serif", height, color, bold};
 }
 
-// The x value as typed, for the notes: the reader skips the same spaces.
-std::string TrimmedSpaces(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 template <class T>
 T* Placed(T* control, const Bounds& b, const char* caption) {
     control->SetBounds(b);
@@ -60,8 +53,8 @@ TVantrel::TVantrel() : platform::Form("Vantrel") {
     };
     const auto spinEdit = [this, &inGroup](const char* name, Bounds b, int value, int tabOrder) {
         auto* c = Add<platform::SpinEditControl>(std::string(name), GroupBox1);
-        c->minValue = 1;
-        c->maxValue = 99;
+        c->minValue = platform::kLowestPercent;
+        c->maxValue = platform::kHighestPercent;
         c->color = Color::Window;
         Placed(c, b, platform::IntToText(value).c_str());
         inGroup(c, tabOrder);
@@ -166,8 +159,9 @@ void TVantrel::Calculate() {
     Panel3->SetCaption(platform::IntToText(ParamForm->Brack1Peak));
     Panel4->SetCaption(platform::IntToText(ParamForm->Brack2Peak));
     Panel5->SetCaption(platform::IntToText(ParamForm->Brack3Peak));
-    latestFit_ = fit::ReadFit(*ParamForm, {{0, 0, TrimmedSpaces(Edit1->Caption())},
-                                           {0, 0, TrimmedSpaces(Edit2->Caption())}});
+    // The x values as typed, for the notes: the reader skips the same spaces.
+    latestFit_ = fit::ReadFit(*ParamForm, {{0, 0, platform::TrimSpaces(Edit1->Caption())},
+                                           {0, 0, platform::TrimSpaces(Edit2->Caption())}});
     ShowVerdict(*latestFit_);
     if (OnFitChanged) OnFitChanged(*latestFit_);
 }

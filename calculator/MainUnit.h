@@ -36,29 +36,29 @@ class TVantrel : public platform::Form {
     // before the error goes on to the default handler unchanged.
     std::function<void(const std::string&)> OnCalculationFailed;
 
-    platform::Control* Button1;
-    platform::BitBtnControl* BitBtn1;
-    platform::Control* GroupBox1;
-    platform::Control* Lower;
-    platform::Control* Label1;
-    platform::Control* q;
-    platform::Control* Label7;
-    platform::Control* Label2;
-    platform::SpinEditControl* SpinEdit1;
-    platform::SpinEditControl* SpinEdit2;
-    platform::Control* Edit2;
-    platform::Control* Edit1;
-    platform::Control* GroupBox2;
-    platform::Control* Alpha;
-    platform::Control* Label3;
-    platform::Control* Label4;
-    platform::Control* Label5;
-    platform::Control* Label6;
-    platform::Control* Panel1;
-    platform::Control* Panel2;
-    platform::Control* Panel3;
-    platform::Control* Panel4;
-    platform::Control* Panel5;
+    platform::Control* Button1;            // "Calculate Parameters"
+    platform::BitBtnControl* BitBtn1;      // "Close Calculator"
+    platform::Control* GroupBox1;          // the "INPUT" group
+    platform::Control* Lower;              // caption "Lower Quantile"
+    platform::Control* Label1;             // caption "Upper Quantile"
+    platform::Control* q;                  // column heading "q" (the percentages)
+    platform::Control* Label7;             // column heading "X"
+    platform::Control* Label2;             // the subscript "q" of the "X" heading
+    platform::SpinEditControl* SpinEdit1;  // lower percentage
+    platform::SpinEditControl* SpinEdit2;  // upper percentage
+    platform::Control* Edit2;              // upper x
+    platform::Control* Edit1;              // lower x
+    platform::Control* GroupBox2;          // the "Output" group
+    platform::Control* Alpha;              // caption "Alpha" of m
+    platform::Control* Label3;             // caption "Beta" of n
+    platform::Control* Label4;             // caption "Brack1 Iterations"
+    platform::Control* Label5;             // caption "Brack2 Iterations"
+    platform::Control* Label6;             // caption "Brack3 Iterations"
+    platform::Control* Panel1;             // m, the mean fraction
+    platform::Control* Panel2;             // n, the total
+    platform::Control* Panel3;             // Brack1 iteration peak
+    platform::Control* Panel4;             // Brack2 iteration peak
+    platform::Control* Panel5;             // Brack3 iteration peak
 
     // The window's client area: the layout's own margins inside the designed
     // outer size of 438 x 360 under a sizeable frame of 4 pixels and a

@@ -3,30 +3,40 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "fit/CommentText.h"
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
 
 namespace fit {
 namespace {
 
+// Numbers in model code are written in the display format's rounding with
+// "." and an exponent as 1.5E-7 (no "+", no leading zeros), which R, Stan,
+// JAGS and Python all read as a real literal.
 constexpr std::array<FormatInfo, 8> kFormats = {{
-    {Format::Text, "text", "Plain text"},
-    {Format::R, "r", "R"},
-    {Format::Stan, "stan", "Stan"},
-    {Format::Jags, "jags", "JAGS / BUGS"},
-    {Format::PyMC, "pymc", "PyMC"},
-    {Format::SciPy, "scipy", "SciPy"},
-    {Format::PreliZ, "preliz", "PreliZ"},
-    {Format::Json, "json", "JSON"},
+    {Format::Text, "text", "Plain text", false, "", "", ""},
+    // A function of x, so the line runs as it stands and names the prior.
+    {Format::R, "r", "R", true, "#", "prior <- function(x) dbeta(x, shape1 = {a}, shape2 = {b})",
+     ""},
+    {Format::Stan, "stan", "Stan", true, "//", "theta ~ beta({a}, {b});",
+     "theta ~ beta_proportion({m}, {n});"},
+    {Format::Jags, "jags", "JAGS / BUGS", true, "#", "theta ~ dbeta({a}, {b})", ""},
+    {Format::PyMC, "pymc", "PyMC", true, "#", "pm.Beta(\"theta\", alpha={a}, beta={b})", ""},
+    {Format::SciPy, "scipy", "SciPy", true, "#", "scipy.stats.beta({a}, {b})", ""},
+    {Format::PreliZ, "preliz", "PreliZ", true, "#", "pz.Beta(alpha={a}, beta={b})", ""},
+    {Format::Json, "json", "JSON", false, "", "", ""},
 }};
 
-constexpr int kFewestDigits = 1;
-constexpr int kMostDigits = 21;
+const FormatInfo& Info(Format format) {
+    for (const FormatInfo& info : kFormats) {
+        if (info.format == format) return info;
+    }
+    return kFormats.front();
+}
 
 // The length of the well-formed UTF-8 sequence starting at text[i], or 0
 // when the byte there starts none (a stray continuation byte, an overlong
@@ -101,20 +111,20 @@ std::string JsonString(std::string_view text) {
 
 // The shortest decimal that reads back as the same double; null for a value
 // JSON cannot hold (infinities, NaN, an extended value beyond double range).
-std::string JsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-    if (ec != std::errc()) return "null";
-    return std::string(text, end);
+std::string JsonValue(double v) {
+    const std::string text = platform::RoundTripText(v);
+    return text.empty() ? "null" : text;
 }
 
-std::string JsonNumber(long double v) {
-    return JsonNumber(static_cast<double>(v));
+std::string JsonValue(long double v) {
+    const auto d = static_cast<double>(v);
+    // An extended value too small for a double would come out as 0.
+    if (d == 0.0 && v != 0.0L) return "null";
+    return JsonValue(d);
 }
 
-std::string JsonNumber(std::optional<double> v) {
-    return v ? JsonNumber(*v) : "null";
+std::string JsonValue(std::optional<double> v) {
+    return v ? JsonValue(*v) : "null";
 }
 
 // Members written in order, with commas between them.
@@ -144,9 +154,9 @@ std::string InputsJson(const Statements& s, bool read) {
     }
     return JsonObject()
         .Add("lowerPercent", platform::IntToText(s.lower.percent))
-        .Add("lowerX", JsonNumber(s.lower.x))
+        .Add("lowerX", JsonValue(s.lower.x))
         .Add("upperPercent", platform::IntToText(s.upper.percent))
-        .Add("upperX", JsonNumber(s.upper.x))
+        .Add("upperX", JsonValue(s.upper.x))
         .Close();
 }
 
@@ -154,16 +164,16 @@ std::string FittedJson(const std::optional<FittedNumbers>& fitted) {
     if (!fitted) return "null";
     const FittedNumbers& f = *fitted;
     return JsonObject()
-        .Add("lowerPercent", JsonNumber(f.lowerPercent))
-        .Add("upperPercent", JsonNumber(f.upperPercent))
-        .Add("lowerQuantile", JsonNumber(f.lowerQuantile))
-        .Add("upperQuantile", JsonNumber(f.upperQuantile))
-        .Add("mean", JsonNumber(f.mean))
-        .Add("sd", JsonNumber(f.sd))
-        .Add("mode", JsonNumber(f.mode))
-        .Add("median", JsonNumber(f.median))
-        .Add("quantile05", JsonNumber(f.quantile05))
-        .Add("quantile95", JsonNumber(f.quantile95))
+        .Add("lowerPercent", JsonValue(f.lowerPercent))
+        .Add("upperPercent", JsonValue(f.upperPercent))
+        .Add("lowerQuantile", JsonValue(f.lowerQuantile))
+        .Add("upperQuantile", JsonValue(f.upperQuantile))
+        .Add("mean", JsonValue(f.mean))
+        .Add("sd", JsonValue(f.sd))
+        .Add("mode", JsonValue(f.mode))
+        .Add("median", JsonValue(f.median))
+        .Add("quantile05", JsonValue(f.quantile05))
+        .Add("quantile95", JsonValue(f.quantile95))
         .Close();
 }
 
@@ -182,10 +192,10 @@ std::string Json(const FitResult& r, std::span<const std::string> given, bool wi
     json.Add("outcome", JsonString(OutcomeName(r.outcome)));
     json.Add("note", JsonString(r.note));
     const bool solved = HasSolution(r.outcome);
-    json.Add("m", solved ? JsonNumber(r.m) : "null");
-    json.Add("n", solved ? JsonNumber(r.n) : "null");
-    json.Add("a", solved ? JsonNumber(r.a) : "null");
-    json.Add("b", solved ? JsonNumber(r.b) : "null");
+    json.Add("m", solved ? JsonValue(r.m) : "null");
+    json.Add("n", solved ? JsonValue(r.n) : "null");
+    json.Add("a", solved ? JsonValue(r.a) : "null");
+    json.Add("b", solved ? JsonValue(r.b) : "null");
     json.Add("peaks", solved ? JsonObject()
                                    .Add("brack1", platform::IntToText(r.brack1))
                                    .Add("brack2", platform::IntToText(r.brack2))
@@ -196,66 +206,66 @@ std::string Json(const FitResult& r, std::span<const std::string> given, bool wi
     return json.Close() + "\n";
 }
 
-// A number in model code: the display format's rounding with "." and an
-// exponent written as 1.5E-7 (no "+", no leading zeros), which R, Stan,
-// JAGS and Python all read as a real literal.
-std::string CodeNumber(long double v, int digits) {
-    return platform::FormatGeneral(v, digits, '.');
-}
-
-std::string_view CommentMark(Format format) {
-    return format == Format::Stan ? "//" : "#";
-}
-
 std::string Verdict(const FitResult& r) {
     return std::string(OutcomeName(r.outcome)) + ": " + OneLine(r.note);
 }
 
-// The prior statement itself.
-std::string Statement(const FitResult& r, Format format, int digits) {
-    const std::string a = CodeNumber(r.a, digits);
-    const std::string b = CodeNumber(r.b, digits);
-    switch (format) {
-        case Format::R:
-            // A function of x, so the line runs as it stands and names the prior.
-            return "prior <- function(x) dbeta(x, shape1 = " + a + ", shape2 = " + b + ")";
-        case Format::Stan:
-            return "theta ~ beta(" + a + ", " + b + ");";
-        case Format::Jags:
-            return "theta ~ dbeta(" + a + ", " + b + ")";
-        case Format::PyMC:
-            return "pm.Beta(\"theta\", alpha=" + a + ", beta=" + b + ")";
-        case Format::SciPy:
-            return "scipy.stats.beta(" + a + ", " + b + ")";
-        case Format::PreliZ:
-            return "pz.Beta(alpha=" + a + ", beta=" + b + ")";
-        case Format::Text:
-        case Format::Json:
-            break;
+// The verdict inside a model-code comment: typed text the note repeats is
+// written so that no language reads it as anything but comment text.
+std::string CommentVerdict(const FitResult& r) {
+    return std::string(OutcomeName(r.outcome)) + ": " + CommentNote(r.note, r.echoes);
+}
+
+// A statement template with the fitted numbers in place of {a}, {b}, {m}
+// and {n}.
+std::string Filled(std::string_view pattern, const FitResult& r, int digits) {
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const bool field = pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}';
+        const long double* value = nullptr;
+        if (field) {
+            switch (pattern[i + 1]) {
+                case 'a':
+                    value = &r.a;
+                    break;
+                case 'b':
+                    value = &r.b;
+                    break;
+                case 'm':
+                    value = &r.m;
+                    break;
+                case 'n':
+                    value = &r.n;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (value == nullptr) {
+            text += pattern[i];
+            continue;
+        }
+        text += platform::NumberText(*value, '.', digits);
+        i += 2;
     }
-    return {};
+    return text;
 }
 
-// Stan's other parameterization of the same prior, by its mean and total.
-std::string StanProportion(const FitResult& r, int digits) {
-    return "theta ~ beta_proportion(" + CodeNumber(r.m, digits) + ", " + CodeNumber(r.n, digits) +
-           ");";
-}
-
-std::string Code(const FitResult& r, Format format, int digits, bool oneLine) {
-    const std::string mark(CommentMark(format));
+std::string Code(const FitResult& r, const FormatInfo& info, int digits, bool oneLine) {
+    const std::string mark(info.commentMark);
     const bool writable = HasSolution(r.outcome) && std::isfinite(r.a) && std::isfinite(r.b) &&
                           std::isfinite(r.m) && std::isfinite(r.n);
     if (!writable) {
         // Nothing to put in a model: the verdict alone, as a comment.
-        std::string line = mark + " " + Verdict(r);
+        std::string line = mark + " " + CommentVerdict(r);
         if (HasSolution(r.outcome)) line += " (a and b are not finite numbers)";
         return line + "\n";
     }
-    const std::string statement = Statement(r, format, digits);
+    const std::string statement = Filled(info.statement, r, digits);
+    const std::string alternative = Filled(info.alternative, r, digits);
     std::vector<std::string> comments;
-    if (format == Format::Stan) comments.push_back(StanProportion(r, digits));
-    if (r.outcome != Outcome::Fit) comments.push_back(Verdict(r));
+    if (!alternative.empty()) comments.push_back(alternative);
+    if (r.outcome != Outcome::Fit) comments.push_back(CommentVerdict(r));
     if (oneLine) {
         std::string line = statement;
         for (std::size_t i = 0; i < comments.size(); ++i) {
@@ -266,39 +276,29 @@ std::string Code(const FitResult& r, Format format, int digits, bool oneLine) {
     }
     // The verdict comes first, so it is read before the prior is used.
     std::string text;
-    if (r.outcome != Outcome::Fit) text += mark + " " + Verdict(r) + "\n";
+    if (r.outcome != Outcome::Fit) text += mark + " " + CommentVerdict(r) + "\n";
     text += statement + "\n";
-    if (format == Format::Stan) text += mark + " " + StanProportion(r, digits) + "\n";
+    if (!alternative.empty()) text += mark + " " + alternative + "\n";
     return text;
 }
 
 std::string PlainText(const FitResult& r, int digits) {
     std::string text;
     if (HasSolution(r.outcome)) {
-        text += "a = " + platform::FormatGeneral(r.a, digits, '.') + "\n";
-        text += "b = " + platform::FormatGeneral(r.b, digits, '.') + "\n";
-        text += "m = " + platform::FormatGeneral(r.m, digits, '.') + " (the mean, a / (a + b))\n";
-        text += "n = " + platform::FormatGeneral(r.n, digits, '.') + " (the total, a + b)\n";
+        text += "a = " + platform::NumberText(r.a, '.', digits) + "\n";
+        text += "b = " + platform::NumberText(r.b, '.', digits) + "\n";
+        text += "m = " + platform::NumberText(r.m, '.', digits) + " (the mean, a / (a + b))\n";
+        text += "n = " + platform::NumberText(r.n, '.', digits) + " (the total, a + b)\n";
     }
     return text + Wrap(Verdict(r), kReadableWidth) + "\n";
 }
 
 std::string Write(const FitResult& result, Format format, int digits, bool oneLine) {
-    digits = std::clamp(digits, kFewestDigits, kMostDigits);
-    switch (format) {
-        case Format::Text:
-            return PlainText(result, digits);
-        case Format::Json:
-            return Json(result, {}, false, true);
-        case Format::R:
-        case Format::Stan:
-        case Format::Jags:
-        case Format::PyMC:
-        case Format::SciPy:
-        case Format::PreliZ:
-            break;
-    }
-    return Code(result, format, digits, oneLine);
+    digits = std::clamp(digits, platform::kFewestDigits, platform::kMostDigits);
+    const FormatInfo& info = Info(format);
+    if (info.code) return Code(result, info, digits, oneLine);
+    if (format == Format::Json) return Json(result, {}, false, true);
+    return PlainText(result, digits);
 }
 
 }  // namespace
@@ -342,7 +342,7 @@ std::optional<Format> FormatNamed(std::string_view name) {
 }
 
 bool IsCode(Format format) {
-    return format != Format::Text && format != Format::Json;
+    return Info(format).code;
 }
 
 std::string FormatFit(const FitResult& result, Format format, int digits) {

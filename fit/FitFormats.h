@@ -15,10 +15,19 @@ namespace fit {
 
 enum class Format { Text, R, Stan, Jags, PyMC, SciPy, PreliZ, Json };
 
+// Everything a format is, in one row. A model-code format writes its
+// statement from a template in which {a}, {b}, {m} and {n} stand for the
+// fitted numbers.
 struct FormatInfo {
     Format format;
-    std::string_view name;   // as on the command line: "text", "r", "stan", ...
-    std::string_view label;  // as in a menu: "Plain text", "R", "Stan", ...
+    std::string_view name;         // as on the command line: "text", "r", "stan", ...
+    std::string_view label;        // as in a menu: "Plain text", "R", "Stan", ...
+    bool code = false;             // the text is model code
+    std::string_view commentMark;  // a code format's comment mark: "#", "//"
+    std::string_view statement;    // a code format's prior statement
+    // A code format's other parameterization of the same prior, written as a
+    // comment after the statement; empty for none.
+    std::string_view alternative;
 };
 
 // Every format, in menu order.

@@ -14,10 +14,6 @@
 namespace fit {
 namespace {
 
-std::string Number(long double v) {
-    return platform::FormatGeneral(v, 8, '.');
-}
-
 std::string Asked(const Statement& s) {
     return platform::IntToText(s.percent) + " % at or below " + XText(s);
 }
@@ -101,13 +97,13 @@ void DescribeSkippedBisection(const TParamForm& solver, FitResult& r) {
     r.outcome = Outcome::NoBracket;
     if (solver.LowerX > solver.LowerQuantileOut) {
         r.note = "the lower statement (" + Asked(r.statements.lower) +
-                 ") is met at no total up to " + Number(lastTotal) +
-                 "; m fits only the upper statement at total " + Number(lastTotal) +
+                 ") is met at no total up to " + platform::NumberText(lastTotal) +
+                 "; m fits only the upper statement at total " + platform::NumberText(lastTotal) +
                  " and n is twice that total";
     } else {
-        r.note = "the lower statement is met at total " + Number(lastTotal) +
-                 ", but the doubled total " + Number(r.n) + " is not below the ceiling " +
-                 Number(solver.MaxTotal) +
+        r.note = "the lower statement is met at total " + platform::NumberText(lastTotal) +
+                 ", but the doubled total " + platform::NumberText(r.n) +
+                 " is not below the ceiling " + platform::NumberText(solver.MaxTotal) +
                  ", so the bisection was skipped; m and n do not meet both statements";
     }
 }
@@ -135,22 +131,25 @@ void DescribeToleranceMet(FitResult& r, bool onLastIteration) {
 }
 
 void Describe(const TParamForm& solver, FitResult& r) {
-    const bool bisectionSkipped = solver.Brack3Count == 0 && solver.BetaOut >= solver.MaxTotal;
-    if (bisectionSkipped) {
-        DescribeSkippedBisection(solver, r);
-    } else if (solver.Proceed) {
-        DescribeToleranceMet(r, false);
-    } else if (solver.Brack3Tolerance >= std::fabs(solver.LowerQuantileOut - solver.LowerX)) {
-        // The limit also ends the loop when the tolerance was met on the very
-        // last iteration allowed.
-        DescribeToleranceMet(r, true);
-    } else {
-        r.outcome = Outcome::IterationLimit;
-        r.note = "the bisection on the total stopped after " +
-                 platform::IntToText(solver.Brack3Count) +
-                 " iterations with the lower quantile at " + Number(solver.LowerQuantileOut) +
-                 ", not within " + Number(solver.Brack3Tolerance) + " of " +
-                 XText(r.statements.lower) + "; m meets only the upper statement";
+    switch (solver.TotalSearch) {
+        case TotalSearchEnd::Skipped:
+            DescribeSkippedBisection(solver, r);
+            break;
+        case TotalSearchEnd::ToleranceMet:
+            DescribeToleranceMet(r, false);
+            break;
+        case TotalSearchEnd::ToleranceMetOnLastIteration:
+            DescribeToleranceMet(r, true);
+            break;
+        case TotalSearchEnd::IterationLimit:
+            r.outcome = Outcome::IterationLimit;
+            r.note = "the bisection on the total stopped after " +
+                     platform::IntToText(solver.Brack3Count) +
+                     " iterations with the lower quantile at " +
+                     platform::NumberText(solver.LowerQuantileOut) + ", not within " +
+                     platform::NumberText(solver.Brack3Tolerance) + " of " +
+                     XText(r.statements.lower) + "; m meets only the upper statement";
+            break;
     }
     const bool missed = r.outcome == Outcome::NoBracket || r.outcome == Outcome::IterationLimit;
     if (missed && r.fitted) r.note += "; " + FittedPercents(r.statements, *r.fitted);
@@ -183,33 +182,8 @@ bool StatementMet(double fittedPercent, int askedPercent) {
     return std::fabs(fittedPercent - askedPercent) < 0.5;
 }
 
-std::string PercentText(double percent) {
-    if (std::isnan(percent)) return "not available";
-    if (percent <= 0) return "0";
-    if (percent >= 100) return "100";
-    // One decimal in the middle; towards either end, two significant digits
-    // of the distance from it, so 0.57 and 99.93 do not read as 1 and 100.
-    const double distance = std::min(percent, 100 - percent);
-    int decimals = 1;
-    if (distance < 1) {
-        decimals = 1 - static_cast<int>(std::floor(std::log10(distance)));
-        constexpr int kMostDecimals = 10;
-        if (decimals > kMostDecimals) {
-            return percent < 50 ? "less than 0.0000000001" : "more than 99.9999999999";
-        }
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, percent);
-    std::string out = text;
-    while (decimals > 1 && out.back() == '0') {
-        out.pop_back();
-        --decimals;
-    }
-    return out;
-}
-
 std::string XText(const Statement& statement) {
-    return statement.xText.empty() ? Number(statement.x) : statement.xText;
+    return statement.xText.empty() ? platform::NumberText(statement.x) : statement.xText;
 }
 
 FitResult ReadFit(const TParamForm& solver, Statements statements) {
@@ -236,11 +210,12 @@ FitResult ReadFit(const TParamForm& solver, Statements statements) {
     return r;
 }
 
-FitResult ErrorResult(Statements statements, std::string note) {
+FitResult ErrorResult(Statements statements, std::string note, std::vector<Echo> echoes) {
     FitResult r;
     r.statements = std::move(statements);
     r.outcome = Outcome::Error;
     r.note = std::move(note);
+    r.echoes = std::move(echoes);
     return r;
 }
 

@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fit/CommentText.h"
 #include "fit/Judgement.h"
+
+#include "platform/NumberText.h"
 
 class TParamForm;
 
@@ -66,6 +69,9 @@ struct FitResult {
     Statements statements;
     Outcome outcome = Outcome::Error;
     std::string note;
+    // The stretches of the note that repeat text as typed (an error's echo
+    // of a field that did not read), for the model-code comments.
+    std::vector<Echo> echoes;
     // Set unless the outcome is Error.
     long double m = 0;
     long double n = 0;
@@ -111,11 +117,10 @@ FitResult ReadFit(const TParamForm& solver, Statements statements);
 FitResult SolveStatements(Statements statements);
 
 // An Error result for inputs that never reached the solver.
-FitResult ErrorResult(Statements statements, std::string note);
+FitResult ErrorResult(Statements statements, std::string note, std::vector<Echo> echoes = {});
 
-// A percentage of the fitted distribution as the notes write it: one decimal
-// from 1 to 99, two significant digits nearer the ends ("0.57", "99.93").
-std::string PercentText(double percent);
+// A percentage of the fitted distribution as the notes write it.
+using platform::PercentText;
 
 // The statement's x as the notes write it.
 std::string XText(const Statement& statement);

@@ -38,8 +38,8 @@ void WrapParagraph(std::string_view paragraph, std::size_t width, std::string& o
 
 std::string QuantileLine(const Statement& s, double quantile, char separator) {
     return platform::IntToText(s.percent) +
-           " % quantile: " + platform::FormatGeneral(quantile, 8, separator) + " (asked " +
-           XText(s) + ")";
+           " % quantile: " + platform::NumberText(quantile, separator) + " (asked " + XText(s) +
+           ")";
 }
 
 }  // namespace
@@ -80,9 +80,8 @@ std::string VerdictText(const FitResult& result) {
 std::string SummaryText(const FitResult& result, char separator) {
     std::string text;
     if (HasSolution(result.outcome)) {
-        text += "a = n\u00B7m = " + platform::FormatGeneral(result.a, 8, separator) + "\n";
-        text +=
-            "b = n\u00B7(1 \u2212 m) = " + platform::FormatGeneral(result.b, 8, separator) + "\n";
+        text += "a = n\u00B7m = " + platform::NumberText(result.a, separator) + "\n";
+        text += "b = n\u00B7(1 \u2212 m) = " + platform::NumberText(result.b, separator) + "\n";
     }
     if (result.fitted) {
         text +=

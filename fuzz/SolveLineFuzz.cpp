@@ -1,7 +1,9 @@
 // Fuzzes vantrel-solve's batch input: the bytes are the whole of standard
 // input, read by the tool's line reader and answered line by line as the
-// batch loop answers them. Nothing may escape as an exception, and every
-// answer must be one well-formed row: a single line with the header's
+// batch loop answers them. Nothing may escape as an exception, the reader
+// must hand out exactly one result per input line (an overlong line is one,
+// however it ends), and every answer must be one well-formed row: a single
+// line with the header's
 // columns, a known status, numbers exactly in the rows that are not errors,
 // and a note on every error row.
 
@@ -98,17 +100,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     lseek(fd, 0, SEEK_SET);
 
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) +
+        (input.empty() || input.back() == '\n' ? 0 : 1);
+
     LineReader reader(fd);
     std::string line;
+    std::size_t results = 0;
     for (;;) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::Result::End) break;
         if (result == LineReader::Result::Failed) Fail("reading a file failed", "");
-        if (result == LineReader::Result::TooLong) continue;
+        if (++results > lines) Fail("more results than input lines", "");
+        if (result == LineReader::Result::TooLong) {
+            CheckRow(solvetool::RowLine(solvetool::ErrorRow({}, "line too long"), kDigits));
+            continue;
+        }
         if (line.size() > LineReader::kLongestLine) Fail("overlong line handed out", "");
         const std::optional<solvetool::CaseRow> row = solvetool::RowForLine(line);
         if (row) CheckRow(solvetool::RowLine(*row, kDigits));
     }
+    if (results != lines) Fail("fewer results than input lines", "");
     close(fd);
     return 0;
 }

@@ -117,13 +117,10 @@ QString CellMeaning(fit::JudgementKind kind, int column) {
     }
 }
 
-QString Number(double value, int digits = 6) {
+// A number in the window's short form, or in `digits` significant digits.
+QString Short(long double value, int digits = platform::kShortDigits) {
     return QString::fromStdString(
-        platform::FormatGeneral(value, digits, platform::DecimalSeparator()));
-}
-
-QString Number(long double value) {
-    return Number(static_cast<double>(value));
+        platform::NumberText(value, platform::DecimalSeparator(), digits));
 }
 
 bool PercentKind(fit::JudgementKind kind) {
@@ -728,8 +725,8 @@ void JudgementsWindow::MarkStale(const QString& reason) {
 void JudgementsWindow::ShowResults() {
     const std::optional<fit::FitResult> shown = ShownFit();
     if (!shown) return;
-    shape_->setText(QStringLiteral("a = %1    b = %2").arg(Number(shown->a), Number(shown->b)));
-    meanTotal_->setText(QStringLiteral("m = %1    n = %2").arg(Number(shown->m), Number(shown->n)));
+    shape_->setText(QStringLiteral("a = %1    b = %2").arg(Short(shown->a), Short(shown->b)));
+    meanTotal_->setText(QStringLiteral("m = %1    n = %2").arg(Short(shown->m), Short(shown->n)));
     method_->setText(QStringLiteral("method: ") + QString::fromStdString(shown->method));
     verdict_->setText(QString::fromStdString(fit::VerdictText(*shown)));
     const QString depends = fit_->sensitivity
@@ -743,11 +740,10 @@ void JudgementsWindow::ShowResults() {
     // The alternatives: the fit itself first, then each other root.
     alternatives_->clear();
     alternatives_->addItem(
-        QStringLiteral("as fitted: a = %1, b = %2").arg(Number(fit_->a), Number(fit_->b)));
+        QStringLiteral("as fitted: a = %1, b = %2").arg(Short(fit_->a), Short(fit_->b)));
     for (const fit::Alternative& alt : fit_->alternatives) {
-        alternatives_->addItem(
-            QStringLiteral("a = %1, b = %2 (m = %3, n = %4)")
-                .arg(Number(alt.a), Number(alt.b), Number(alt.m), Number(alt.n)));
+        alternatives_->addItem(QStringLiteral("a = %1, b = %2 (m = %3, n = %4)")
+                                   .arg(Short(alt.a), Short(alt.b), Short(alt.m), Short(alt.n)));
     }
     alternatives_->setCurrentIndex(picked_);
     const bool any = !fit_->alternatives.empty();
@@ -784,7 +780,7 @@ void JudgementsWindow::ShowRowResults() {
             const bool percent = PercentKind(result->kind);
             fittedText = percent ? QString::fromStdString(fit::PercentText(result->fitted)) +
                                        QStringLiteral(" %")
-                                 : Number(result->fitted);
+                                 : Short(result->fitted);
             // A miss below what its digits show is written as none (not
             // "-2.7E-15 pt" for a judgement met to rounding).
             const double shownMiss =
@@ -792,7 +788,7 @@ void JudgementsWindow::ShowRowResults() {
             missText = percent ? QString::fromStdString(platform::FormatGeneral(
                                      shownMiss, 2, platform::DecimalSeparator())) +
                                      QStringLiteral(" pt")
-                               : Number(shownMiss, 3);
+                               : Short(shownMiss, 3);
             missed = !result->met;
             if (missed) missText += QStringLiteral(" missed");
             if (stale_) {

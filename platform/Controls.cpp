@@ -8,12 +8,8 @@ Control::Control(ControlKind kind, std::string name, Control* parent)
 }
 
 void Control::SetCaption(std::string_view caption) {
-    if (caption_ == caption) {
-        // Rewriting the same text is still a write the observer may want to see.
-        if (observer_ != nullptr) observer_->CaptionChanged(*this);
-        return;
-    }
-    caption_.assign(caption);
+    // Rewriting the same text is still a write the observer may want to see.
+    if (caption_ != caption) caption_.assign(caption);
     if (observer_ != nullptr) observer_->CaptionChanged(*this);
 }
 

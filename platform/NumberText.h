@@ -1,10 +1,13 @@
 #pragma once
-// Reading numbers typed by the user and writing results for display.
+// Reading numbers typed by the user and writing numbers for people.
 //
 // The x values are read with the decimal separator of the user's regional
 // settings; the percentages as 32-bit integers that never fail to read; the
 // two real results are shown in the general format with 8 significant digits.
-// None of these depend on a window, so the command-line solver shares them.
+// Every other number a person reads (the hint, the notes, the copy formats,
+// the distribution window and its plot) is written by the functions here too,
+// so that a number reads the same wherever it appears. None of these depend
+// on a window, so the command-line solver shares them.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +15,20 @@
 #include <string_view>
 
 namespace platform {
+
+// The significant digits the general format can be asked for.
+inline constexpr int kFewestDigits = 1;
+inline constexpr int kMostDigits = 21;
+
+// The general format's digits where a person reads a number: the display
+// format's, the distribution window's shorter form, and the plot's labels.
+inline constexpr int kDisplayDigits = 8;
+inline constexpr int kShortDigits = 6;
+inline constexpr int kLabelDigits = 3;
+
+// The whole percentages a statement may give.
+inline constexpr int kLowestPercent = 1;
+inline constexpr int kHighestPercent = 99;
 
 // Reads an x value: leading spaces (the space character only), an optional
 // sign, decimal digits with an optional decimal separator and fraction, an
@@ -61,6 +78,28 @@ std::string ExtendedToText(long double v);
 // Zero (either sign) is "0"; a negative value gets "-"; infinities and NaN
 // are "INF", "-INF" and "NAN".
 std::string FormatGeneral(long double v, int digits, char separator);
+
+// A number for people: the general format above with `digits` significant
+// digits (the display format's unless asked otherwise), so 1.5e-7 is
+// "1.5E-7" and NaN "NAN" wherever it is written.
+std::string NumberText(long double v, char separator = '.', int digits = kDisplayDigits);
+
+// Fixed notation with `decimals` decimals (at least 0), correctly rounded,
+// with the given separator; no "-0". Infinities and NaN give "".
+std::string FixedText(double v, int decimals, char separator);
+
+// A percentage of a fitted distribution as the notes write it: one decimal
+// from 1 to 99, two significant digits of the distance nearer the ends
+// ("0.57", "99.93"), "0" and "100" at and beyond them, "not available" for
+// NaN.
+std::string PercentText(double percent);
+
+// The shortest decimal that reads back as the same double ("." separator,
+// an exponent as e-07); "" for infinities and NaN.
+std::string RoundTripText(double v);
+
+// The text without the spaces (the space character only) at either end.
+std::string TrimSpaces(std::string_view text);
 
 // Plain decimal, "-" before negative values.
 std::string IntToText(std::int32_t v);

@@ -1,6 +1,7 @@
 // Writing results for display.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@ namespace platform {
 namespace {
 
 constexpr int kFirstStepDigits = 18;
-constexpr int kMostDigits = 21;
 
 // A magnitude written as 0.d1d2...dk x 10^exponent.
 struct DecimalDigits {
@@ -95,7 +95,7 @@ std::string Scientific(const DecimalDigits& d, char separator) {
 }  // namespace
 
 std::string FormatGeneral(long double v, int digits, char separator) {
-    digits = std::clamp(digits, 1, kMostDigits);
+    digits = std::clamp(digits, kFewestDigits, kMostDigits);
     if (std::isnan(v)) return "NAN";
     std::string sign = std::signbit(v) ? "-" : "";
     if (std::isinf(v)) return sign + "INF";
@@ -113,7 +113,61 @@ std::string FormatGeneral(long double v, int digits, char separator) {
 }
 
 std::string ExtendedToText(long double v) {
-    return FormatGeneral(v, 8, DecimalSeparator());
+    return FormatGeneral(v, kDisplayDigits, DecimalSeparator());
+}
+
+std::string NumberText(long double v, char separator, int digits) {
+    return FormatGeneral(v, digits, separator);
+}
+
+std::string FixedText(double v, int decimals, char separator) {
+    if (!std::isfinite(v)) return {};
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed,
+                                      std::max(0, decimals));
+    std::string text(buffer, result.ptr);
+    // A value that rounds to zero is written without its sign.
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
+std::string PercentText(double percent) {
+    if (std::isnan(percent)) return "not available";
+    if (percent <= 0) return "0";
+    if (percent >= 100) return "100";
+    // One decimal in the middle; towards either end, two significant digits
+    // of the distance from it, so 0.57 and 99.93 do not read as 1 and 100.
+    const double distance = std::min(percent, 100 - percent);
+    int decimals = 1;
+    if (distance < 1) {
+        decimals = 1 - static_cast<int>(std::floor(std::log10(distance)));
+        constexpr int kMostDecimals = 10;
+        if (decimals > kMostDecimals) {
+            return percent < 50 ? "less than 0.0000000001" : "more than 99.9999999999";
+        }
+    }
+    std::string out = FixedText(percent, decimals, '.');
+    while (decimals > 1 && out.back() == '0') {
+        out.pop_back();
+        --decimals;
+    }
+    return out;
+}
+
+std::string RoundTripText(double v) {
+    if (!std::isfinite(v)) return {};
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    if (ec != std::errc()) return {};
+    return std::string(text, end);
+}
+
+std::string TrimSpaces(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string IntToText(std::int32_t v) {

@@ -83,8 +83,10 @@ std::vector<double> JudgementXs(const fit::JudgementSet& set) {
     return xs;
 }
 
-QString Number(double value, int digits = 3) {
-    return QString::fromStdString(NumberText(value, digits, platform::DecimalSeparator()));
+// A number in the labels' few digits, or in `digits` significant digits.
+QString Short(double value, int digits = platform::kLabelDigits) {
+    return QString::fromStdString(
+        platform::NumberText(value, platform::DecimalSeparator(), digits));
 }
 
 QString Tick(double value, double step) {
@@ -146,7 +148,7 @@ QString Label(const fit::Judgement& j, const fit::JudgementResult* r) {
                          j.kind == fit::JudgementKind::Median ||
                          j.kind == fit::JudgementKind::Within;
     return asked + QStringLiteral(" \u2014 fitted ") +
-           (percent ? PercentNumber(r->fitted) : Number(r->fitted, 4));
+           (percent ? PercentNumber(r->fitted) : Short(r->fitted, 4));
 }
 
 }  // namespace

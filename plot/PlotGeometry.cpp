@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <boost/math/distributions/beta.hpp>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+
+#include "platform/NumberText.h"
 
 namespace plot {
 namespace {
@@ -213,33 +214,12 @@ std::vector<double> Ticks(Interval range, int maxTicks) {
     return ticks;
 }
 
-namespace {
-
-std::string WithSeparator(std::string text, char separator) {
-    std::replace(text.begin(), text.end(), '.', separator);
-    return text;
-}
-
-}  // namespace
-
 std::string TickLabel(double value, double step, char separator) {
     if (!std::isfinite(value)) return {};
     const int decimals =
         step > 0 ? std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9))) : 0;
     if (std::abs(value) < step * 1e-6) value = 0;  // no "-0"
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return WithSeparator(std::string(buffer, result.ptr), separator);
-}
-
-std::string NumberText(double value, int digits, char separator) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-    return WithSeparator(std::string(buffer, result.ptr), separator);
+    return platform::FixedText(value, decimals, separator);
 }
 
 double Mapping::operator()(double v) const {

@@ -72,9 +72,6 @@ std::vector<double> Ticks(Interval range, int maxTicks);
 // decimal separator: 0.2 -> "0.2", 0.0005 -> "0.0005", 2 -> "2".
 std::string TickLabel(double value, double step, char separator);
 
-// A number with the given significant digits, as the window writes it.
-std::string NumberText(double value, int digits, char separator);
-
 // A linear map from a data interval onto a pixel interval (either
 // direction). Always finite: values far outside, infinities and NaN land at
 // most a pixel span beyond the ends (NaN at the start).

@@ -9,7 +9,6 @@
 #include <QRectF>
 #include <algorithm>
 #include <array>
-#include <boost/math/distributions/beta.hpp>
 #include <cmath>
 #include <vector>
 
@@ -30,8 +29,9 @@ QColor WithAlpha(QColor color, int alpha) {
     return color;
 }
 
-QString Number(double value, int digits = 3) {
-    return QString::fromStdString(NumberText(value, digits, platform::DecimalSeparator()));
+QString LabelNumber(double value) {
+    return QString::fromStdString(
+        platform::NumberText(value, platform::DecimalSeparator(), platform::kLabelDigits));
 }
 
 QString Tick(double value, double step) {
@@ -377,7 +377,7 @@ class FitPainter {
             std::vector<Spot> spots;
             const double mean = result_.fitted->mean;
             if (view_ == View::Density && range_.x.Contains(mean)) {
-                wordings_[kMeanLabel] << QStringLiteral("mean ") + Number(mean);
+                wordings_[kMeanLabel] << QStringLiteral("mean ") + LabelNumber(mean);
                 const double x = toX_(mean);
                 for (int row = 0; row < 3; ++row) {
                     const double top = plot_.bottom() - 4 - ascent_ - row * lineHeight_;
@@ -519,7 +519,7 @@ class FitPainter {
         p_.drawLine(QPointF(x0, y - 5), QPointF(x0, y + 5));
         p_.drawLine(QPointF(x1, y - 5), QPointF(x1, y + 5));
         const QString text =
-            QStringLiteral("central 90 %: %1 \u2013 %2").arg(Number(q05), Number(q95));
+            QStringLiteral("central 90 %: %1 \u2013 %2").arg(LabelNumber(q05), LabelNumber(q95));
         const QFontMetricsF fm(p_.font());
         const double w = fm.horizontalAdvance(text);
         double x = x1 + 8;

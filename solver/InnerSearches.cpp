@@ -87,6 +87,26 @@ SearchOutcome Outcome(long double result, int count) {
     return {result, count, BetaForm->X, BetaForm->A, BetaForm->B};
 }
 
+// One inner search with its memory: a remembered outcome repeats its effects;
+// otherwise the bisection runs, its peak is shown, and what it left is kept
+// when it said nothing on the console. The count, peak and cell are the
+// search's own.
+template <class Evaluate, class MovesLow>
+long double Search(SearchMemo& memo, const SearchKey& key, int& count, int& peak,
+                   platform::Control& cell, long double target, Evaluate evaluate,
+                   MovesLow movesLow) {
+    const bool fast = fastpath::enabled;
+    if (fast) {
+        if (const SearchOutcome* o = memo.Find(key)) return Repeat(*o, count, peak, cell);
+    }
+    const std::uint64_t touches = fastpath::consoleTouches;
+    const long double mid =
+        Bisect(count, key.maxIterations, key.tolerance, target, evaluate, movesLow);
+    RecordPeak(count, peak, cell);
+    if (fast && touches == fastpath::consoleTouches) memo.Keep(key, Outcome(mid, count));
+    return mid;
+}
+
 SearchMemo gQuantileSearches;
 SearchMemo gMeanSearches;
 
@@ -109,41 +129,17 @@ long double TParamForm::Probability(long double x, long double m, long double n)
 }
 
 long double TParamForm::FindQuantile(long double m, long double n, long double p) {
-    const SearchKey key{{m, n, p}, Brack1Tolerance, MaxIterations};
-    const bool fast = fastpath::enabled;
-    if (fast) {
-        if (const SearchOutcome* o = gQuantileSearches.Find(key)) {
-            return Repeat(*o, Brack1Count, Brack1Peak, *Panel6);
-        }
-    }
-    const std::uint64_t touches = fastpath::consoleTouches;
-    const long double mid = Bisect(
-        Brack1Count, MaxIterations, Brack1Tolerance, p,
-        [&](long double x) { return Probability(x, m, n); }, [&](long double v) { return p >= v; });
-    RecordPeak(Brack1Count, Brack1Peak, *Panel6);
-    if (fast && touches == fastpath::consoleTouches) {
-        gQuantileSearches.Keep(key, Outcome(mid, Brack1Count));
-    }
-    return mid;
+    return Search(
+        gQuantileSearches, {{m, n, p}, Brack1Tolerance, MaxIterations}, Brack1Count, Brack1Peak,
+        *Panel6, p, [&](long double x) { return Probability(x, m, n); },
+        [&](long double v) { return p >= v; });
 }
 
 long double TParamForm::FindMean(long double x, long double n, long double q) {
-    const SearchKey key{{x, n, q}, Brack2Tolerance, MaxIterations};
-    const bool fast = fastpath::enabled;
-    if (fast) {
-        if (const SearchOutcome* o = gMeanSearches.Find(key)) {
-            return Repeat(*o, Brack2Count, Brack2Peak, *Panel8);
-        }
-    }
-    const std::uint64_t touches = fastpath::consoleTouches;
     // A larger mean fraction moves mass up and lowers the probability.
     const long double p = Percent(q);
-    const long double mid = Bisect(
-        Brack2Count, MaxIterations, Brack2Tolerance, p,
-        [&](long double m) { return Probability(x, m, n); }, [&](long double v) { return v > p; });
-    RecordPeak(Brack2Count, Brack2Peak, *Panel8);
-    if (fast && touches == fastpath::consoleTouches) {
-        gMeanSearches.Keep(key, Outcome(mid, Brack2Count));
-    }
-    return mid;
+    return Search(
+        gMeanSearches, {{x, n, q}, Brack2Tolerance, MaxIterations}, Brack2Count, Brack2Peak,
+        *Panel8, p, [&](long double m) { return Probability(x, m, n); },
+        [&](long double v) { return v > p; });
 }

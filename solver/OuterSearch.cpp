@@ -39,6 +39,7 @@ void TParamForm::Solve() {
     long double xq;
     BracketTotal(m, n, xq);
 
+    TotalSearch = TotalSearchEnd::Skipped;
     if (n < MaxTotal) {
         // The bracket is [0, 4 x the last total tried]; its midpoint is the
         // doubled total again.
@@ -56,6 +57,15 @@ void TParamForm::Solve() {
             n = (lo + hi) * 0.5L;
             EvaluateAt(n, m, xq);
             Proceed = Brack3Count <= MaxIterations;
+        }
+        // The limit also ends the loop when the tolerance was met on the very
+        // last iteration allowed.
+        if (Proceed) {
+            TotalSearch = TotalSearchEnd::ToleranceMet;
+        } else if (Brack3Tolerance >= std::fabs(xq - LowerX)) {
+            TotalSearch = TotalSearchEnd::ToleranceMetOnLastIteration;
+        } else {
+            TotalSearch = TotalSearchEnd::IterationLimit;
         }
     }
     // A bisection that stopped on its limit, or never ran, reports 0.

@@ -18,18 +18,18 @@ TParamForm::TParamForm() : platform::Form("ParamForm") {
     font = Font{"MS Sans Serif", -10, Color::WindowText, false};
 
     // Labels and panels take the form's font, as the designer left them.
-    const auto label = [this](const char* name, Bounds b, const char* caption) {
-        Control* c = Add(ControlKind::Label, std::string(name), this);
+    const auto control = [this](ControlKind kind, const char* name, Bounds b, const char* caption) {
+        Control* c = Add(kind, std::string(name), this);
         c->SetBounds(b);
         c->SetCaption(caption);
         c->parentFont = true;
         return c;
     };
-    const auto panel = [this](const char* name, Bounds b, const char* caption) {
-        Control* c = Add(ControlKind::Panel, std::string(name), this);
-        c->SetBounds(b);
-        c->SetCaption(caption);
-        c->parentFont = true;
+    const auto label = [&control](const char* name, Bounds b, const char* caption) {
+        return control(ControlKind::Label, name, b, caption);
+    };
+    const auto panel = [&control](const char* name, Bounds b, const char* caption) {
+        Control* c = control(ControlKind::Panel, name, b, caption);
         c->bevelOuter = BevelCut::Lowered;
         return c;
     };

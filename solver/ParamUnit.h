@@ -7,6 +7,16 @@
 
 #include "platform/Form.h"
 
+// How the latest solve's search on the total ended.
+enum class TotalSearchEnd {
+    Skipped,       // the doubled total reached MaxTotal; the bisection did not run
+    ToleranceMet,  // the bisection met its tolerance
+    // The bisection met its tolerance on the last iteration its limit allows
+    // (the limit ended the loop as well).
+    ToleranceMetOnLastIteration,
+    IterationLimit,  // the bisection stopped at its limit without meeting its tolerance
+};
+
 class TParamForm : public platform::Form {
   public:
     TParamForm();
@@ -34,25 +44,25 @@ class TParamForm : public platform::Form {
 
     // The diagnostics view, as laid out in the designer. Only the three
     // "High" cells (Panel6, Panel8, Panel10) change at run time.
-    platform::Control* Label1;
-    platform::Control* Label2;
-    platform::Control* Label3;
-    platform::Control* Panel1;
-    platform::Control* Panel2;
-    platform::Control* Panel3;
-    platform::Control* Panel4;
-    platform::Control* Bevel1;
-    platform::Control* Label7;
-    platform::Control* Label8;
-    platform::Control* Label4;
-    platform::Control* Panel5;
-    platform::Control* Panel6;
-    platform::Control* Label5;
-    platform::Control* Panel7;
-    platform::Control* Panel8;
-    platform::Control* Label6;
-    platform::Control* Panel9;
-    platform::Control* Panel10;
+    platform::Control* Label1;   // caption "Median"
+    platform::Control* Label2;   // caption "Quantile"
+    platform::Control* Label3;   // caption "Q selected"
+    platform::Control* Panel1;   // beside "Median"
+    platform::Control* Panel2;   // beside "Quantile"
+    platform::Control* Panel3;   // beside "Q selected"
+    platform::Control* Panel4;   // red banner
+    platform::Control* Bevel1;   // frame of the iteration grid
+    platform::Control* Label7;   // column heading "Current"
+    platform::Control* Label8;   // column heading "High"
+    platform::Control* Label4;   // row caption "Brack1"
+    platform::Control* Panel5;   // Brack1 current
+    platform::Control* Panel6;   // Brack1 high
+    platform::Control* Label5;   // row caption "Brack2"
+    platform::Control* Panel7;   // Brack2 current
+    platform::Control* Panel8;   // Brack2 high
+    platform::Control* Label6;   // row caption "Brack3"
+    platform::Control* Panel9;   // Brack3 current
+    platform::Control* Panel10;  // Brack3 high
 
     bool Proceed = false;   // the Brack3 bisection may take another iteration
     int MaxIterations = 0;  // shared by all three searches; admits one more
@@ -77,6 +87,8 @@ class TParamForm : public platform::Form {
     int Brack1Peak = 0;
     int Brack2Peak = 0;
     int Brack3Peak = 0;  // 0 unless the latest bisection met its tolerance
+    // Set by Solve where the search on the total ends.
+    TotalSearchEnd TotalSearch = TotalSearchEnd::Skipped;
 
   private:
     // Stores x, n * m and (1 - m) * n into the evaluator and evaluates.

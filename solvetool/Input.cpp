@@ -38,6 +38,16 @@ bool LineReader::Fill() {
     }
 }
 
+namespace {
+
+// The length of a line as the limit counts it: a carriage return before the
+// line break is not part of the line.
+std::size_t CountedLength(std::string_view line) {
+    return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+}
+
+}  // namespace
+
 LineReader::Result LineReader::Next(std::string& line) {
     if (error_ != 0) return Result::Failed;
     std::size_t searched = start_;
@@ -45,27 +55,29 @@ LineReader::Result LineReader::Next(std::string& line) {
     for (;;) {
         const std::size_t newline = buffer_.find('\n', searched);
         if (newline != std::string::npos) {
-            if (tooLong || newline - start_ > kLongestLine) {
-                start_ = newline + 1;
-                return Result::TooLong;
-            }
-            line.assign(buffer_, start_, newline - start_);
+            const std::string_view text(buffer_.data() + start_, newline - start_);
             start_ = newline + 1;
+            if (tooLong || CountedLength(text) > kLongestLine) return Result::TooLong;
+            line.assign(text);
             break;
         }
-        if (buffer_.size() - start_ > kLongestLine) {
-            // Keep nothing of an overlong line; only its end is still wanted.
+        // Keep nothing of an overlong line; only its end is still wanted. One
+        // byte more than the limit may be the carriage return of a line of
+        // the longest length.
+        if (tooLong || buffer_.size() - start_ > kLongestLine + 1) {
             tooLong = true;
             start_ = buffer_.size();
         }
         const std::size_t had = buffer_.size() - start_;
         if (!Fill()) {
             if (error_ != 0) return Result::Failed;
-            if (tooLong) return Result::TooLong;
-            if (buffer_.size() == start_) return Result::End;
-            // A last line without a line break.
-            line.assign(buffer_, start_, std::string::npos);
+            // Whatever is left belongs to this last line, answered or not.
+            const std::string_view text(buffer_.data() + start_, buffer_.size() - start_);
             start_ = buffer_.size();
+            if (tooLong || CountedLength(text) > kLongestLine) return Result::TooLong;
+            if (text.empty()) return Result::End;
+            // A last line without a line break.
+            line.assign(text);
             break;
         }
         searched = start_ + had;

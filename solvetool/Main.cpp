@@ -29,6 +29,7 @@ constexpr int kAllSolved = 0;
 constexpr int kSomeErrors = 1;
 constexpr int kUsageError = 2;
 constexpr int kStreamFailure = 3;
+constexpr int kUnmetStatements = 4;  // with --strict
 
 void WriteError(const std::string& message) {
     const std::string line = "vantrel-solve: " + message + "\n";
@@ -74,12 +75,17 @@ class Session {
                                " diagnostic line(s) to standard error";
         }
         if (row.result.outcome == fit::Outcome::Error) anyError_ = true;
+        if (fit::HasSolution(row.result.outcome) && row.result.outcome != fit::Outcome::Fit) {
+            anyUnmet_ = true;
+        }
         const bool first = !answered_;
         answered_ = true;
         return out_.Write(CaseText(row, format_, digits_, first));
     }
 
     bool AnyError() const { return anyError_; }
+    // A row solved, but with a prior that does not meet both statements.
+    bool AnyUnmet() const { return anyUnmet_; }
 
   private:
     OutputFormat format_;
@@ -88,6 +94,7 @@ class Session {
     RowWriter& out_;
     DiagnosticConsole console_{STDERR_FILENO};
     bool anyError_ = false;
+    bool anyUnmet_ = false;
 };
 
 // Answers every case line of standard input; false when reading or writing
@@ -143,5 +150,6 @@ int main(int argc, char** argv) {
     const bool completed =
         options.values.empty() ? RunBatch(session) : session.Answer(FirstFour(options.values));
     if (!completed) return kStreamFailure;
-    return session.AnyError() ? kSomeErrors : kAllSolved;
+    if (session.AnyError()) return kSomeErrors;
+    return options.strict && session.AnyUnmet() ? kUnmetStatements : kAllSolved;
 }

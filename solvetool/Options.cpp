@@ -1,22 +1,36 @@
 #include "solvetool/Options.h"
 
-#include "platform/NumberText.h"
-
 namespace solvetool {
 namespace {
 
-constexpr int kFewestDigits = 1;
-constexpr int kMostDigits = 21;
 constexpr std::size_t kValuesPerCase = 4;
 
+// Plain decimal digits only: no sign, blank or "$" hexadecimal.
+std::optional<int> PlainNumber(std::string_view text) {
+    constexpr std::size_t kLongest = 9;  // stays well inside an int
+    if (text.empty() || text.size() > kLongest) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 void SetDigits(Options& options, std::string_view text) {
-    const std::optional<std::int32_t> digits = platform::TextToInt32(text);
-    if (!digits || *digits < kFewestDigits || *digits > kMostDigits) {
+    const std::optional<int> digits = PlainNumber(text);
+    if (!digits || *digits < platform::kFewestDigits || *digits > platform::kMostDigits) {
         options.usageError =
             "--digits needs a whole number from 1 to 21, not '" + std::string(text) + "'";
         return;
     }
     options.digits = *digits;
+}
+
+// "-" and a letter: a short option, not a value such as "-0.1".
+bool IsShortOption(std::string_view arg) {
+    return arg.size() >= 2 && arg[0] == '-' &&
+           ((arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
 }
 
 void SetFormat(Options& options, std::string_view text) {
@@ -36,7 +50,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     bool optionsEnded = false;
     for (int i = 1; i < argc && options.usageError.empty(); ++i) {
         const std::string_view arg = argv[i];
-        const bool isOption = !optionsEnded && (arg.starts_with("--") || arg == "-h");
+        const bool isOption = !optionsEnded && (arg.starts_with("--") || IsShortOption(arg));
         if (!isOption) {
             options.values.emplace_back(arg);
         } else if (arg == "--") {
@@ -45,6 +59,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "--digits") {
             if (i + 1 == argc) {
                 options.usageError = "--digits needs a value";
@@ -76,8 +92,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 }
 
 std::string_view HelpText() {
-    return R"(Usage: vantrel-solve [--format F] [--digits N] LQ LX UQ UX
-  or:  vantrel-solve [--format F] [--digits N] < cases
+    return R"(Usage: vantrel-solve [--format F] [--digits N] [--strict] LQ LX UQ UX
+  or:  vantrel-solve [--format F] [--digits N] [--strict] < cases
   or:  vantrel-solve --help | --version
 Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
 the Vantrel calculator shows: LQ percent of the distribution at or below LX
@@ -94,6 +110,8 @@ lines starting with # are skipped; each line is answered as it arrives.
 Options:
   --format F   write each case in the form F (below); tsv by default
   --digits N   print mean, total, a and b with N significant digits (1 to 21)
+  --strict     exit with status 4 when a row is approximate, no-bracket or
+               iteration-limit (a prior that misses the statements)
   -h, --help   print this help and exit
   --version    print the version and exit
 
@@ -121,14 +139,18 @@ Status:
 
 Numbers use the calculator's display format (8 significant digits) with "."
 as the separator; --digits N prints mean, total, a and b with N significant
-digits (1 to 21; 21 digits give the exact extended value). Tabs and control
-characters in echoed fields appear as \t, \n, \r or \xHH. A diagnostic of the
-special functions goes to standard error; nothing waits for input.
+digits (1 to 21; 21 digits read back as the same extended value, though they
+are not its exact decimal expansion). Tabs, control characters and bytes that
+are not UTF-8 in echoed fields appear as \t, \n, \r or \xHH. A diagnostic of
+the special functions goes to standard error; nothing waits for input.
 
 --format F (or --format=F) writes each case in another form instead:
   csv      the same header and columns as RFC 4180 CSV: lines end in CR LF;
            a field holding a comma, a double quote, CR or LF is quoted, its
-           double quotes doubled; fields appear as given, not escaped
+           double quotes doubled; fields appear as given, except bytes that
+           are not UTF-8 (\xHH) and a text that does not read as a number
+           and starts with =, +, -, @, tab or CR, which gets a leading ' so
+           that a spreadsheet does not take it for a formula
   json     one JSON object per line (JSON Lines), no header: "inputs" (null
            when the fields did not read), "given" (the fields as typed),
            "outcome", "note", "m", "n", "a", "b", "peaks" (brack1..3),
@@ -147,13 +169,18 @@ special functions goes to standard error; nothing waits for input.
 The model code formats (r to preliz) write one line per case, in the order of
 the cases; when the status is not fit, the status and note follow as a comment
 on the same line (# for R, JAGS and Python, // for Stan, after Stan's
-beta_proportion comment); an error row is a comment line alone. Their numbers
+beta_proportion comment); an error row is a comment line alone. Typed text
+in a comment keeps only letters, digits, space, ".", "+" and "-"; any other
+byte appears as \xHH, so the comment cannot be read as code. Their numbers
 have 6 significant digits unless --digits says otherwise (--digits applies to
 text, csv and tsv as well), with "." and exponents written as 1.5E-7.
 
-Exit status: 0 when every case solved (approximate rows count as solved), 1 when any row is an error, 2 for a
-wrong command line, 3 when the input could not be read or the output could
-not be written.
+Exit status: 0 when every case solved (approximate rows count as solved),
+1 when any row is an error, 2 for a wrong command line, 3 when the input
+could not be read or the output could not be written, 4 with --strict when
+no row is an error but a row is approximate, no-bracket or iteration-limit.
+A line longer than 65536 bytes (a CR before its line break not counted) is
+one error row, whether or not it ends in a line break.
 )";
 }
 

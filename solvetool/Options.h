@@ -13,6 +13,9 @@ namespace solvetool {
 struct Options {
     bool help = false;
     bool version = false;  // print the version line and stop
+    // --strict: a row whose prior does not meet the statements (approximate,
+    // no-bracket, iteration-limit) fails the run.
+    bool strict = false;
     // Significant digits of the numbers written; the format's own default
     // unless --digits is given.
     std::optional<int> digits;
@@ -21,8 +24,9 @@ struct Options {
     std::string usageError;           // set when the command line is wrong
 };
 
-// Arguments starting with "--" are options ("-h" too); "--" ends them. Any
-// other argument, "-0.1" included, is a value.
+// Arguments starting with "--" are options, and so are "-" and a letter
+// ("-h"; any other is an unknown option); "--" ends them. Any other
+// argument, "-0.1" included, is a value.
 Options ParseOptions(int argc, const char* const* argv);
 
 std::string_view HelpText();

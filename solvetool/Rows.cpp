@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/NumberText.h"
 
 namespace solvetool {
@@ -29,11 +30,38 @@ std::vector<std::string> ResultColumns(const fit::FitResult& r, int digits) {
     return columns;
 }
 
+// A text kept as given apart from bytes that are not UTF-8, which appear as
+// \xHH. Control characters stay (quoting keeps them inside the field); they
+// never sit inside a multi-byte sequence, so the text between them is
+// escaped on its own.
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 && text[i] != 0x7f) {
+            continue;
+        }
+        out += fit::EscapeControls(text.substr(start, i - start), fit::InvalidUtf8::Escape);
+        if (i < text.size()) out += text[i];
+        start = i + 1;
+    }
+    return out;
+}
+
+bool ReadsAsNumber(std::string_view text) {
+    try {
+        platform::ReadExtended(text, '.');
+        return true;
+    } catch (const platform::ConvertError&) {
+        return false;
+    }
+}
+
 std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += ',';
-        line += CsvField(fields[i]);
+        line += CsvField(ValidUtf8(SpreadsheetText(fields[i])));
     }
     return line + "\r\n";
 }
@@ -50,7 +78,7 @@ std::string HeaderLine() {
 }
 
 std::string EscapeField(std::string_view text) {
-    return fit::EscapeControls(text, fit::InvalidUtf8::Keep);
+    return fit::EscapeControls(text, fit::InvalidUtf8::Escape);
 }
 
 std::string RowLine(const CaseRow& row, int digits) {
@@ -75,6 +103,15 @@ std::string CsvField(std::string_view text) {
         out += c;
     }
     return out + '"';
+}
+
+std::string SpreadsheetText(std::string_view text) {
+    constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    if (text.empty() || kFormulaStarts.find(text.front()) == std::string_view::npos ||
+        ReadsAsNumber(text)) {
+        return std::string(text);
+    }
+    return "'" + std::string(text);
 }
 
 std::string CsvHeaderLine() {

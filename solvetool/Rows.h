@@ -22,15 +22,24 @@ std::string HeaderLine();
 std::string RowLine(const CaseRow& row, int digits);
 
 // A text made safe for one tab-separated field: tabs, line breaks and other
-// control characters appear as \t, \n, \r or \xHH.
+// control characters appear as \t, \n, \r or \xHH, and so do bytes that are
+// not UTF-8.
 std::string EscapeField(std::string_view text);
 
 // The table as RFC 4180 CSV: the same header and columns, lines ending in
 // CR LF, fields holding a comma, a double quote, CR or LF quoted with their
-// double quotes doubled. Fields are written as given, not escaped.
+// double quotes doubled. Fields are written as given, except that bytes
+// that are not UTF-8 appear as \xHH and a text a spreadsheet would take for
+// a formula starts with "'" (SpreadsheetText).
 std::string CsvHeaderLine();
 std::string CsvRowLine(const CaseRow& row, int digits);
 std::string CsvField(std::string_view text);
+
+// A text that does not read as a number and starts with "=", "+", "-", "@",
+// a tab or a carriage return, with "'" put before it so that a spreadsheet
+// shows it as text instead of running it as a formula; any other text as it
+// is.
+std::string SpreadsheetText(std::string_view text);
 
 enum class Table { Tsv, Csv };
 

@@ -56,11 +56,9 @@ ErrorReporter* Application::SetErrorReporter(ErrorReporter* reporter) {
 
 void Application::Invoke(const std::function<void()>& handler) {
     // Nothing may unwind through Qt's event dispatch, so every error stops
-    // here.
+    // here. The runtime's own errors are std::exceptions too.
     try {
         handler();
-    } catch (const platform::RuntimeError& e) {
-        ShowError(e.what());
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

@@ -305,6 +305,29 @@ TEST(FitFormatsTest, NotesBecomeOneCommentLineWhateverTheyHold) {
     }
 }
 
+// Only the stretches a note marks as typed are narrowed to the safe set; the
+// program's own words around them stay as they are, in both comment forms
+// and in the approximate verdict that follows a statement.
+TEST(FitFormatsTest, TypedTextInCommentsKeepsOnlyTheSafeSet) {
+    std::string note = "LX: '";
+    std::vector<fit::Echo> echoes;
+    fit::AppendEcho(note, echoes, "coding=utf-7 \u00E9\\\n\xFF+-.aZ09");
+    note += "' is not a valid floating point value";
+    const fit::FitResult r = fit::ErrorResult({}, note, echoes);
+    const std::string comment =
+        "error: LX: 'coding\\x3Dutf-7 \\xC3\\xA9\\x5C\\x0A\\xFF+-.aZ09' is not a valid "
+        "floating point value";
+    for (const Format format :
+         {Format::R, Format::Stan, Format::Jags, Format::PyMC, Format::SciPy, Format::PreliZ}) {
+        const std::string mark = format == Format::Stan ? "//" : "#";
+        EXPECT_EQ(fit::FormatFit(r, format), mark + " " + comment + "\n");
+        EXPECT_EQ(fit::FormatFitLine(r, format), mark + " " + comment + "\n");
+    }
+    // Plain text and JSON keep the note as it reads.
+    EXPECT_NE(fit::FormatFit(r, Format::Text).find("coding=utf-7"), std::string::npos);
+    EXPECT_EQ(fit::CommentNote("ab", std::vector<fit::Echo>{{1, 5}}), "ab");
+}
+
 // ---- JSON read back -------------------------------------------------------
 
 TEST(JsonReaderTest, RefusesWhatIsNotJson) {

@@ -160,6 +160,7 @@ void PretendSolved(long double m, long double n) {
     ParamForm->Brack3Count = 5;
     ParamForm->Brack3Peak = 5;
     ParamForm->Proceed = true;
+    ParamForm->TotalSearch = TotalSearchEnd::ToleranceMet;
 }
 
 TEST_P(FittedNumbersTest, MatchTheReference) {
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FittedNumbersTest, ::testing::ValuesIn(kShapes)
 class ReadFitTest : public FormsFixture, public ::testing::Test {};
 
 // The limit also ends the bisection when its tolerance was met on the last
-// iteration allowed; the stored lower quantile tells the two apart.
+// iteration allowed; the solver says which of the two ended it.
 TEST_F(ReadFitTest, ToleranceMetOnTheLastIterationIsStillAFit) {
     PretendSolved(0.25L, 10);
     ParamForm->Proceed = false;
@@ -201,11 +202,13 @@ TEST_F(ReadFitTest, ToleranceMetOnTheLastIterationIsStillAFit) {
     ParamForm->LowerX = 0.067L;  // within 0.0001 of the 5 % quantile 0.0673116
     ParamForm->LowerQuantileOut = 0.06705L;
     ParamForm->UpperX = 0.11426705L;
+    ParamForm->TotalSearch = TotalSearchEnd::ToleranceMetOnLastIteration;
     fit::FitResult r = fit::ReadFit(*ParamForm, {});
     EXPECT_EQ(r.outcome, Outcome::Fit) << r.note;
     EXPECT_NE(r.note.find("on the last iteration the bisection allows"), std::string::npos);
 
     ParamForm->LowerQuantileOut = 0.06689L;  // more than 0.0001 away
+    ParamForm->TotalSearch = TotalSearchEnd::IterationLimit;
     r = fit::ReadFit(*ParamForm, {});
     EXPECT_EQ(r.outcome, Outcome::IterationLimit) << r.note;
 }
@@ -239,6 +242,21 @@ TEST_F(ReadFitTest, LeavesSolverAndFlagsAsTheyWere) {
     EXPECT_EQ(platform::fp::RaisedFlags(), platform::fp::kZeroDivide);
     platform::fp::ClearFlags();
     (void)r;
+}
+
+// A statement is met when the fitted percentage is less than half a point
+// from the one asked for; half a point away it is not.
+TEST(StatementMetTest, WithinHalfAPoint) {
+    const struct {
+        double fitted;
+        int asked;
+        bool met;
+    } cases[] = {
+        {5.0, 5, true}, {5.49, 5, true}, {4.51, 5, true}, {5.5, 5, false}, {4.5, 5, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fit::StatementMet(c.fitted, c.asked), c.met) << c.fitted << " for " << c.asked;
+    }
 }
 
 struct PercentTextCase {
@@ -283,6 +301,9 @@ TEST(WrapTest, LinesStayWithinTheWidthAndKeepTheirWords) {
     }
     EXPECT_EQ(rejoined, note);
     EXPECT_EQ(fit::Wrap("a\nb c", 1), "a\nb\nc");
+    // A line may be exactly as wide as allowed, not wider.
+    EXPECT_EQ(fit::Wrap("ab cd", 5), "ab cd");
+    EXPECT_EQ(fit::Wrap("ab cde", 5), "ab\ncde");
 }
 
 }  // namespace

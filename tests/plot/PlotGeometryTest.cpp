@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NumberText.h"
 #include "plot/PlotGeometry.h"
 
 namespace {
@@ -208,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TickTest, testing::ValuesIn(kTicks),
 TEST(TickLabel, UsesTheDecimalSeparatorAndNeverWritesMinusZero) {
     EXPECT_EQ(plot::TickLabel(0.25, 0.05, ','), "0,25");
     EXPECT_EQ(plot::TickLabel(-1e-20, 0.1, '.'), "0.0");
-    EXPECT_EQ(plot::NumberText(0.0614475123, 6, ','), "0,0614475");
-    EXPECT_EQ(plot::NumberText(262144, 6, '.'), "262144");
+    EXPECT_EQ(platform::NumberText(0.0614475123, ',', platform::kShortDigits), "0,0614475");
+    EXPECT_EQ(platform::NumberText(262144, '.', platform::kShortDigits), "262144");
 }
 
 struct MappingCase {

@@ -65,8 +65,10 @@ using SolveStateTest = SolverTest;
 TEST_F(SolveStateTest, SkippedBisectionShowsZeroAfterOneThatRan) {
     Solve(kFirstExample);
     ASSERT_EQ(ParamForm->Panel10->Caption(), "12");
+    ASSERT_EQ(ParamForm->TotalSearch, TotalSearchEnd::ToleranceMet);
 
     Solve({5, 0.5L, 95, 0.5001L});
+    EXPECT_EQ(ParamForm->TotalSearch, TotalSearchEnd::Skipped);
     EXPECT_EQ(ParamForm->Brack3Count, 0);
     EXPECT_EQ(ParamForm->Brack3Peak, 0);
     EXPECT_EQ(ParamForm->Panel10->Caption(), "0");
@@ -82,6 +84,7 @@ TEST_F(SolveStateTest, BisectionStoppedByItsLimitShowsZero) {
     Solve(kFirstExample);
     EXPECT_EQ(ParamForm->Brack3Count, 6);
     EXPECT_FALSE(ParamForm->Proceed);
+    EXPECT_EQ(ParamForm->TotalSearch, TotalSearchEnd::IterationLimit);
     EXPECT_EQ(ParamForm->Brack3Peak, 0);
     EXPECT_EQ(ParamForm->Panel10->Caption(), "0");
 }

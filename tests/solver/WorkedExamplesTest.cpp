@@ -102,7 +102,7 @@ TEST_P(SolvedExample, KeepsTheLowerQuantileItLastCompared) {
     const SolvedRow& row = GetParam();
     Solve(row.in);
     const long double kept = ParamForm->LowerQuantileOut;
-    const bool skipped = ParamForm->Brack3Count == 0 && ParamForm->BetaOut >= ParamForm->MaxTotal;
+    const bool skipped = ParamForm->TotalSearch == TotalSearchEnd::Skipped;
     const long double lastTotal = skipped ? ParamForm->BetaOut / 2 : ParamForm->BetaOut;
     EXPECT_EQ(kept, ParamForm->FindQuantile(ParamForm->AlphaOut, lastTotal,
                                             static_cast<long double>(ParamForm->LowerQ) * 0.01L));

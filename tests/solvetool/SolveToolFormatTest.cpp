@@ -250,12 +250,80 @@ TEST(SolveToolFormatTest, CsvQuotesFieldsWithCommasAndQuotes) {
 
 TEST(SolveToolFormatTest, CsvKeepsLineBreaksInsideQuotedFields) {
     // A line break inside an argument stays inside its field.
-    const ToolRun run = RunTool({"--format", "csv", "5", "0.15", "15", "0.75\n"});
+    // So does a carriage return on its own.
+    const ToolRun run = RunTool({"--format", "csv", "5", "0.15\r", "15", "0.75\n"});
     const auto records = CsvRecords(run.out);
     ASSERT_EQ(records.size(), 2u);
     ASSERT_EQ(records[1].size(), 13u);
+    EXPECT_EQ(records[1][1], "0.15\r");
     EXPECT_EQ(records[1][3], "0.75\n");
     EXPECT_EQ(records[1][11], "error");
+}
+
+// Text a spreadsheet would run as a formula gets a leading quote; numbers,
+// negative ones included, stay as they are.
+TEST(SolveToolFormatTest, CsvGuardsFormulasButNotNumbers) {
+    const struct {
+        std::string field;
+        std::string written;
+    } cases[] = {
+        {"=1+2", "'=1+2"}, {"+SUM(A1)", "'+SUM(A1)"}, {"-2+3", "'-2+3"},
+        {"@cmd", "'@cmd"}, {"\tx", "'\tx"},           {"\rx", "'\rx"},
+        {"-0.1", "-0.1"},  {"+0.5", "+0.5"},          {"-1e-3", "-1e-3"},
+        {"a=1", "a=1"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool({"--format", "csv", "5", c.field, "15", "0.75"});
+        const auto records = CsvRecords(run.out);
+        ASSERT_EQ(records.size(), 2u) << c.field;
+        ASSERT_EQ(records[1].size(), 13u) << c.field;
+        EXPECT_EQ(records[1][1], c.written) << c.field;
+    }
+}
+
+// Every table row is UTF-8; a NUL inside a field leaves the note whole.
+TEST(SolveToolFormatTest, TablesEscapeBytesThatAreNotUtf8) {
+    const std::string input = std::string("5 a\xFF\xC3") + '\0' + "b\xC3\xA9 15 0.75\n";
+    const std::string note = "LX: 'a\\xFF\\xC3\\x00b\xC3\xA9' is not a valid floating point value";
+    const auto rows = Lines(RunTool({}, input).out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(toolprocess::Fields(rows[1])[1], "a\\xFF\\xC3\\x00b\xC3\xA9");
+    EXPECT_EQ(toolprocess::Fields(rows[1])[12], note);
+    const auto records = CsvRecords(RunTool({"--format", "csv"}, input).out);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][1], std::string("a\\xFF\\xC3") + '\0' + "b\xC3\xA9");
+    EXPECT_EQ(records[1][12], std::string("LX: 'a\\xFF\\xC3") + '\0' +
+                                  "b\xC3\xA9' is not a valid floating point value");
+    const auto text = Lines(RunTool({"--format", "text"}, input).out);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text[0], "case: 5 a\\xFF\\xC3\\x00b\xC3\xA9 15 0.75");
+}
+
+// An x that reads but that a double cannot hold is null, not 0.
+TEST(SolveToolFormatTest, JsonInputTooSmallForADoubleIsNull) {
+    const ToolRun run = RunTool({"--format", "json", "5", "1e-400", "15", "0.75"});
+    const std::optional<JsonValue> json = JsonReader(Lines(run.out).at(0)).Read();
+    ASSERT_TRUE(json) << run.out;
+    EXPECT_NE((*json)["outcome"].String(), "error");
+    EXPECT_TRUE((*json)["inputs"]["lowerX"].IsNull()) << run.out;
+    EXPECT_EQ((*json)["inputs"]["upperX"].Number(), 0.75);
+}
+
+// Typed text echoed in a model-code comment keeps letters, digits, space,
+// ".", "+" and "-"; every other byte is \xHH, so a typed "coding=" cannot
+// set Python's source encoding.
+TEST(SolveToolFormatTest, CommentsEchoTypedTextOnlyInSafeForm) {
+    const ToolRun run = RunTool({"--format", "scipy"},
+                                "5 coding=utf-7 15 0.75\n"
+                                "5 +AAo-print('INJECTED')# 15 0.75\n"
+                                "5 0.15 15 0.75\n");
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "# error: LX: 'coding\\x3Dutf-7' is not a valid floating point value");
+    EXPECT_EQ(lines[1],
+              "# error: LX: '+AAo-print\\x28\\x27INJECTED\\x27\\x29\\x23' is not a valid "
+              "floating point value");
+    EXPECT_EQ(lines[2], "scipy.stats.beta(0.478103, 0.0614475)");
 }
 
 TEST(SolveToolFormatTest, JsonLinesOnePerCaseLine) {

@@ -63,7 +63,15 @@ const CommandLineCase kCommandLines[] = {
     {"VersionAfterDigits", {"--digits", "3", "--version"}, false, true, 3, 0, ""},
     {"HelpAndVersion", {"--version", "-h"}, true, true, std::nullopt, 0, ""},
     {"VersionTakesNoValue", {"--version=1"}, false, false, std::nullopt, 0, "'--version=1'"},
-    {"ShortVIsAValue", {"-v"}, false, false, std::nullopt, 1, "got 1"},
+    {"ShortVIsAnUnknownOption", {"-v"}, false, false, std::nullopt, 0, "unknown option '-v'"},
+    {"NegativeNumberIsAValue", {"-0.1", "-.5", "-", "1"}, false, false, std::nullopt, 4, ""},
+    {"Strict", {"--strict", "5", "0.15", "15", "0.75"}, false, false, std::nullopt, 4, ""},
+    {"DigitsLeadingZero", {"--digits=07"}, false, false, 7, 0, ""},
+    {"DigitsSigned", {"--digits", "+5"}, false, false, std::nullopt, 0, "not '+5'"},
+    {"DigitsBlank", {"--digits", " 5"}, false, false, std::nullopt, 0, "not ' 5'"},
+    {"DigitsHexadecimal", {"--digits=$A"}, false, false, std::nullopt, 0, "not '$A'"},
+    {"DigitsTrailingText", {"--digits=5x"}, false, false, std::nullopt, 0, "not '5x'"},
+    {"DigitsHuge", {"--digits=99999999999"}, false, false, std::nullopt, 0, "from 1 to 21"},
     {"VersionAfterDoubleDashIsAValue", {"--", "--version"}, false, false, std::nullopt, 1, "got 1"},
     {"OneCase", {"5", "0.15", "15", "0.75"}, false, false, std::nullopt, 4, ""},
 };
@@ -102,6 +110,29 @@ TEST(LineReaderTest, SkipsOverlongLinesWholeAndGoesOn) {
     const std::string longest(LineReader::kLongestLine, '5');
     EXPECT_EQ(ReadAll("a\n" + longLine + "\nb\n" + longest + "\n" + longLine),
               (std::vector<std::string>{"a", "<too long>", "b", longest, "<too long>"}));
+}
+
+// An overlong line is one result however it ends, and a carriage return
+// before the line break does not count toward the limit.
+TEST(LineReaderTest, OverlongLineIsOneResultHoweverItEnds) {
+    constexpr std::size_t kLimit = LineReader::kLongestLine;
+    const std::string longest(kLimit, '5');
+    const std::string over(kLimit + 1, '5');
+    const std::string farOver = std::string(69632, '9') + "5 0.15 15 0.75";
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::string> results;
+    } cases[] = {
+        {"far over, last, no line break", farOver, {"<too long>"}},
+        {"far over, then a line", farOver + "\nb", {"<too long>", "b"}},
+        {"one over, last, no line break", over, {"<too long>"}},
+        {"one over, CR LF", over + "\r\nb\n", {"<too long>", "b"}},
+        {"longest, CR LF", longest + "\r\nb\n", {longest, "b"}},
+        {"longest, CR, end", longest + "\r", {longest}},
+        {"longest, no line break", longest, {longest}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadAll(c.input), c.results) << c.name;
 }
 
 TEST(LineReaderTest, ClosedDescriptorFails) {

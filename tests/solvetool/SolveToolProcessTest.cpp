@@ -121,6 +121,16 @@ const WorkedExample kWorkedExamples[] = {
      "0.5 1.125 27 1001 5",
      "fit",
      "both statements met"},
+    {"SameXDifferentPercentages",
+     {"5", "0.3", "15", "0.3"},
+     "0.30131344 262144 31 33 0",
+     "no-bracket",
+     "the two statements give different percentages at the same x"},
+    {"LowerXZero",
+     {"99", "0", "99", "0.5"},
+     "",
+     "error",
+     "a lower x of exactly 0 lies below the lower quantile at every total"},
     {"UpperXZero", {"5", "0.15", "15", "0"}, "", "error", "Invalid floating point operation"},
     {"UpperXOne", {"5", "0.15", "15", "1"}, "", "error", "Invalid floating point operation"},
 };
@@ -245,6 +255,18 @@ TEST(SolveToolTest, TenThousandLineBatchRunsToTheEnd) {
     EXPECT_EQ(rows[kLines - 10][kMean], "0.88611364");
 }
 
+// The final chunk of an overlong last line is not answered as a case.
+TEST(SolveToolTest, OverlongLastLineIsOneErrorRow) {
+    for (const std::string end : {"", "\n", "\r\n"}) {
+        const ToolRun run = RunTool({}, std::string(69632, '9') + "5 0.15 15 0.75" + end);
+        EXPECT_EQ(run.exitCode, 1);
+        const auto rows = Rows(run);
+        ASSERT_EQ(rows.size(), 1u) << run.out;
+        EXPECT_EQ(rows[0][kStatus], "error");
+        EXPECT_NE(rows[0][kNote].find("line longer than 65536"), std::string::npos);
+    }
+}
+
 struct ExitCase {
     const char* name;
     std::vector<std::string> args;
@@ -273,6 +295,18 @@ const ExitCase kExitCases[] = {
     {"DigitsMissing", {"--digits"}, "", 2, "", "--digits needs a value"},
     {"DigitsZero", {"--digits", "0"}, "", 2, "", "from 1 to 21"},
     {"DigitsTooMany", {"--digits", "22"}, "", 2, "", "from 1 to 21"},
+    {"DigitsSigned", {"--digits", "+5"}, "", 2, "", "from 1 to 21, not '+5'"},
+    {"ShortUnknownOption", {"-x", "5", "0.15", "15", "0.75"}, "", 2, "", "unknown option '-x'"},
+    {"ApproximateWithoutStrict", {}, "5 0.0001 95 0.001\n", 0, "approximate", ""},
+    {"StrictAllFit", {"--strict"}, "5 0.15 15 0.75\n", 0, "fit", ""},
+    {"StrictApproximate",
+     {"--strict"},
+     "5 0.15 15 0.75\n5 0.0001 95 0.001\n",
+     4,
+     "approximate",
+     ""},
+    {"StrictNoBracket", {"--strict", "50", "0.9", "95", "0.5"}, "", 4, "no-bracket", ""},
+    {"StrictErrorRowWins", {"--strict"}, "5 0.0001 95 0.001\n5 x 15 0.75\n", 1, "error", ""},
 };
 
 class ExitStatusTest : public ::testing::TestWithParam<ExitCase> {};
@@ -326,12 +360,12 @@ TEST(SolveToolTest, ReaderGoingAwayEndsTheRunWithoutASignal) {
 }
 
 TEST(SolveToolTest, ControlCharactersInArgumentsStayInsideTheirField) {
-    const ToolRun run = RunTool({"5", "0.15\t1", "15", "0.75\n"});
+    const ToolRun run = RunTool({"5", "0.15\t1", "15", "0.75\n\x7F"});
     EXPECT_EQ(run.exitCode, 1);
     const auto rows = Rows(run);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][kLX], "0.15\\t1");
-    EXPECT_EQ(rows[0][kUX], "0.75\\n");
+    EXPECT_EQ(rows[0][kUX], "0.75\\n\\x7F");
     EXPECT_EQ(rows[0][kStatus], "error");
 }
 

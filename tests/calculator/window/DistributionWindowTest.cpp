@@ -27,7 +27,9 @@
 #include "WindowTests.h"
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
+#include "fit/FitFormats.h"
 #include "fit/FitText.h"
+#include "platform/NumberText.h"
 #include "plot/CopyAsMenu.h"
 #include "plot/PlotExport.h"
 #include "plot/PlotGeometry.h"
@@ -112,6 +114,53 @@ class DistributionWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // A number reads the same in every place that shows it: the hint, the
+    // plain-text and model-code copies, the window's caption and numbers.
+    // Each place writes it in the general format, with the display digits or
+    // the short ones.
+    void numbersReadTheSameEverywhere_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("shortForm");
+        QTest::newRow("tiny") << 1.5e-7 << "1.5E-7"
+                              << "1.5E-7";
+        QTest::newRow("small") << 0.0614475123 << "0.061447512"
+                               << "0.0614475";
+        QTest::newRow("below 10^-4") << 2.5e-5 << "2.5E-5"
+                                     << "2.5E-5";
+        QTest::newRow("whole") << 262144.0 << "262144"
+                               << "262144";
+        QTest::newRow("large") << 123456789.0 << "1.2345679E8"
+                               << "1.23457E8";
+        QTest::newRow("NaN") << std::nan("") << "NAN"
+                             << "NAN";
+    }
+
+    void numbersReadTheSameEverywhere() {
+        QFETCH(double, value);
+        QFETCH(QString, display);
+        QFETCH(QString, shortForm);
+        fit::FitResult r;
+        r.outcome = fit::Outcome::Approximate;
+        r.note = "a note";
+        r.a = value;
+        r.b = 2;
+        r.m = 0.5L;
+        r.n = 4;
+        const auto has = [](const std::string& text, const QString& part) {
+            return QString::fromStdString(text).contains(part);
+        };
+        QVERIFY(has(fit::SummaryText(r, '.'), QStringLiteral("a = n\u00B7m = ") + display));
+        QVERIFY(has(fit::FormatFit(r, fit::Format::Text, platform::kDisplayDigits),
+                    QStringLiteral("a = ") + display + QStringLiteral("\n")));
+        if (std::isfinite(value)) {
+            QVERIFY(has(fit::FormatFit(r, fit::Format::R, platform::kShortDigits),
+                        QStringLiteral("shape1 = ") + shortForm + QStringLiteral(",")));
+        }
+        QVERIFY(calculator::CaptionText(r).contains(QStringLiteral("a = ") + shortForm + ","));
+        QVERIFY(calculator::NumbersText(r).contains(QStringLiteral(" ") + shortForm + "\n"));
+    }
+
     void opensEachWayAfterAFit_data() {
         QTest::addColumn<Way>("way");
         QTest::newRow("double-click on Alpha") << Way::DoubleClickAlpha;
