@@ -412,7 +412,11 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
         // to hold a root each.)
         const bool oneSign =
             i > 0 && std::isfinite(gs[i - 1]) && gs[i - 1] != 0 && (gs[i - 1] < 0) == (gs[i] < 0);
-        if (oneSign && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
+        // Three equal values to the last bit are a stretch where the
+        // distribution function has saturated (0 or 1 to double precision),
+        // not a dip.
+        const bool flat = i > 0 && gs[i - 1] == gs[i] && gs[i] == gs[i + 1];
+        if (oneSign && !flat && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
             std::fabs(gs[i]) <= std::fabs(gs[i + 1])) {
             std::uintmax_t iterations = 100;
             const auto m = boost::math::tools::brent_find_minima(
@@ -454,6 +458,18 @@ double SolveFamilyMany(const Family& f, const std::vector<Target>& targets) {
         const bool local =
             (i == 0 || ss[i] <= ss[i - 1]) && (i + 1 == kFamilyGrid || ss[i] <= ss[i + 1]);
         if (!local) continue;
+        // Where the sum is the same to the last bit beside a point, the
+        // residuals there have saturated (the distribution function is 0 or
+        // 1 to double precision at every X), and there is no dip to refine.
+        const bool flat =
+            (i == 0 || ss[i] == ss[i - 1]) && (i + 1 == kFamilyGrid || ss[i] == ss[i + 1]);
+        if (flat) {
+            if (ss[i] < best) {
+                best = ss[i];
+                bestT = FamilyT(i);
+            }
+            continue;
+        }
         const double l = FamilyT(std::max(i - 1, 0));
         const double r = FamilyT(std::min(i + 1, kFamilyGrid - 1));
         std::uintmax_t iterations = 200;
