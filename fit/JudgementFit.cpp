@@ -722,7 +722,11 @@ std::string JoinAnd(const std::vector<std::string>& parts) {
 std::optional<FittedNumbers> Numbers(const JudgementSet& set, double a, double b) {
     if (!(a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b))) return std::nullopt;
     try {
-        const boost::math::beta_distribution<double> d(a, b);
+        // Errors throw, as they do by default, but in double arithmetic: the
+        // promotion to long double made these five quantiles a tenth of the
+        // time of a whole fit.
+        using Thrown = bmp::policy<bmp::promote_double<false>>;
+        const boost::math::beta_distribution<double, Thrown> d(a, b);
         double lowP = 5;
         double lowX = 0;
         double highP = 95;
