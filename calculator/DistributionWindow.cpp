@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/DistributionWindow.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
@@ -16,26 +12,22 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "calculator/CopyAsMenu.h"
-#include "calculator/PlotGeometry.h"
-#include "calculator/PlotView.h"
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
+#include "platform/qt/Placement.h"
+#include "plot/CopyAsMenu.h"
+#include "plot/PictureCommands.h"
+#include "plot/PlotGeometry.h"
+#include "plot/PlotView.h"
 
 namespace calculator {
 namespace {
-
-// Between the calculator and this window.
-constexpr int kGap = 8;
 
 // The window's numbers in the short form.
 QString Short(long double value) {
@@ -128,17 +120,14 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     commands->addWidget(densityButton_);
     commands->addWidget(cumulativeButton_);
     commands->addStretch();
-    copyAsButton_ = new QPushButton(QStringLiteral("Copy &as \u25BE"), this);
-    copyAsButton_->setObjectName(QStringLiteral("copyAsButton"));
-    copyAsMenu_ = new QMenu(this);
-    copyAsMenu_->setObjectName(QStringLiteral("copyAsMenu"));
-    auto* copyImage = new QPushButton(QStringLiteral("&Copy image"), this);
-    copyImage->setObjectName(QStringLiteral("copyImageButton"));
-    auto* saveImage = new QPushButton(QStringLiteral("&Save image\u2026"), this);
-    saveImage->setObjectName(QStringLiteral("saveImageButton"));
-    commands->addWidget(copyAsButton_);
-    commands->addWidget(copyImage);
-    commands->addWidget(saveImage);
+    commands_ = new plot::PictureCommands(
+        *this, [this] { return fit_; }, [this] { return Picture(); },
+        [this](const QString& message) {
+            // Why the last save failed, until a save succeeds.
+            saveNotice_->setText(message);
+            saveNotice_->setVisible(!message.isEmpty());
+        });
+    commands_->AddButtons(*commands);
     layout->addLayout(commands);
 
     caption_ = new QLabel(this);
@@ -214,100 +203,17 @@ DistributionWindow::DistributionWindow(QWidget* owner) : QWidget(owner, Qt::Wind
     connect(cumulativeButton_, &QAbstractButton::toggled, this, [this](bool on) {
         if (on) plot_->SetView(plot::View::Cumulative);
     });
-    // The formats copy the fit shown when the menu opens; the menu pops up
-    // without a loop of its own, as the result panels' menu does.
-    connect(copyAsButton_, &QPushButton::clicked, this, [this] {
-        copyAsMenu_->clear();
-        AddFormatItems(*copyAsMenu_, fit_);
-        copyAsMenu_->popup(copyAsButton_->mapToGlobal(copyAsButton_->rect().bottomLeft()));
+    auto* judgements = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    connect(judgements, &QShortcut::activated, this, [this] {
+        if (OnOpenJudgements) OnOpenJudgements();
     });
-    connect(copyImage, &QPushButton::clicked, this, [this] { CopyImage(); });
-    connect(saveImage, &QPushButton::clicked, this, [this] { AskAndSave(); });
 
     resize(1000, 620);
     splitter->setSizes({width() - numbersWidth, numbersWidth});
-    if (owner != nullptr) PlaceBeside(*owner);
-}
-
-void DistributionWindow::PlaceBeside(QWidget& owner) {
-    const QScreen* screen = owner.screen();
-    if (screen == nullptr) {
-        move(owner.frameGeometry().topRight() + QPoint(kGap, 0));
-        return;
+    if (owner != nullptr) {
+        platform::qt::PlaceBeside(*this, *owner);
+        platform::qt::KeepWholeOnceFramed(*this);
     }
-    const QRect area = screen->availableGeometry();
-    const QRect calculator = owner.frameGeometry();
-    // This window's frame is not known before it is shown; the window
-    // manager gives it the same edges as the calculator's.
-    const QMargins frame(owner.geometry().left() - calculator.left(),
-                         owner.geometry().top() - calculator.top(),
-                         calculator.right() - owner.geometry().right(),
-                         calculator.bottom() - owner.geometry().bottom());
-    const QSize edges(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize least = minimumSizeHint().expandedTo(minimumSize()) + edges;
-    const QSize wanted = size() + edges;
-    const int height = std::max(least.height(), std::min(wanted.height(), area.height()));
-    // Level with the calculator; where that would run to the screen's
-    // bottom, centred in the height left over instead of flush with an edge.
-    const int spare = area.height() - height;
-    int top = calculator.top();
-    if (top + height > area.bottom() + 1 - std::clamp(spare / 2, 0, kGap))
-        top = area.top() + std::max(0, spare / 2);
-    const int roomRight = area.right() + 1 - (calculator.right() + 1 + kGap);
-    const int roomLeft = calculator.left() - kGap - area.left();
-    QRect outer;
-    if (roomRight >= wanted.width()) {
-        outer = QRect(calculator.right() + 1 + kGap, top, wanted.width(), height);
-    } else if (roomLeft >= wanted.width()) {
-        outer = QRect(calculator.left() - kGap - wanted.width(), top, wanted.width(), height);
-    } else if (area.width() >= calculator.width() + kGap + least.width()) {
-        // Both fit side by side with the calculator moved left, just far
-        // enough for this window at its size or at what remains beside it.
-        // Where the screen has slack, both keep a margin from its edges.
-        const int slack = area.width() - calculator.width() - kGap - least.width();
-        const int margin = std::clamp(slack / 2, 0, kGap);
-        const int width =
-            std::min(wanted.width(), area.width() - calculator.width() - kGap - 2 * margin);
-        const int calculatorLeft = std::min(
-            calculator.left(), area.right() + 1 - margin - width - kGap - calculator.width());
-        owner.move(calculatorLeft, calculator.top());
-        outer = QRect(calculatorLeft + calculator.width() + kGap, top, width, height);
-    } else {
-        // The screen cannot hold both: over the calculator, whole on the
-        // screen, as large as it allows.
-        const int width = std::max(least.width(), std::min(wanted.width(), area.width()));
-        outer = QRect(std::max(area.left(), area.right() + 1 - width), top, width, height);
-    }
-    resize(outer.size() - edges);
-    move(outer.topLeft());
-}
-
-void DistributionWindow::KeepWhole() {
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
-    const QRect outer = frameGeometry();
-    const QSize edges = outer.size() - size();
-    if (outer.width() > area.width() || outer.height() > area.height())
-        resize(size().boundedTo(area.size() - edges).expandedTo(minimumSizeHint()));
-    const QSize now = size() + edges;
-    const int x = std::max(area.left(), std::min(outer.left(), area.right() + 1 - now.width()));
-    const int y = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - now.height()));
-    if (QPoint(x, y) != outer.topLeft()) move(x, y);
-}
-
-bool DistributionWindow::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    // Once the window manager has framed the window, the frame it chose
-    // counts: the window moves in where the frame would leave the screen.
-    if (!frameCounted_ && isVisible() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate ||
-         event->type() == QEvent::Resize) &&
-        frameGeometry().size() != size()) {
-        frameCounted_ = true;
-        KeepWhole();
-    }
-    return handled;
 }
 
 void DistributionWindow::keyPressEvent(QKeyEvent* event) {
@@ -350,6 +256,7 @@ QString ShortcutsText() {
         QStringLiteral("  Ctrl+D\tShow this fitted distribution"),
         QStringLiteral("  Ctrl+C\tCopy the fit as plain text (in an input box: its "
                        "selected text)"),
+        QStringLiteral("  Ctrl+J\tOpen the Judgements window with the two statements"),
         QStringLiteral(""),
         QStringLiteral("In this window:"),
         QStringLiteral("  Alt+D\tDensity view"),
@@ -358,11 +265,12 @@ QString ShortcutsText() {
     };
     // The entries as the menu has them.
     QMenu formats;
-    AddFormatItems(formats, std::nullopt);
+    plot::AddFormatItems(formats, std::nullopt);
     for (const QAction* action : formats.actions()) {
         if (!action->isSeparator()) lines << QStringLiteral("    ") + action->text();
     }
     lines << QStringLiteral("  Alt+C\tCopy image") << QStringLiteral("  Alt+S\tSave image\u2026")
+          << QStringLiteral("  Ctrl+J\tOpen the Judgements window with the fit's statements")
           << QStringLiteral("  Esc\tClose this window");
     return lines.join(QLatin1Char('\n'));
 }
@@ -414,42 +322,15 @@ plot::Picture DistributionWindow::Picture() const {
 }
 
 bool DistributionWindow::SaveImage(const QString& path) {
-    if (!fit_) return false;
-    const QString failure = plot::SaveImage(Picture(), path);
-    if (failure.isEmpty()) {
-        saveNotice_->hide();
-        saveNotice_->clear();
-        return true;
-    }
-    saveNotice_->setText(QStringLiteral("Could not write %1: %2").arg(path, failure));
-    saveNotice_->show();
-    return false;
+    return commands_->SaveImage(path);
 }
 
 void DistributionWindow::CopyImage() const {
-    if (!fit_) return;
-    QApplication::clipboard()->setMimeData(plot::ImageMimeData(Picture()));
+    commands_->CopyImage();
 }
 
 QString DistributionWindow::NumbersText() const {
     return numbers_->toPlainText();
-}
-
-void DistributionWindow::AskAndSave() {
-    const QString png = QStringLiteral("PNG image (*.png)");
-    const QString svg = QStringLiteral("SVG drawing (*.svg)");
-    const QString pdf = QStringLiteral("PDF document (*.pdf)");
-    QString filter = png;
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save image"), QStringLiteral("fitted-beta.png"),
-        QStringList{png, svg, pdf}.join(QStringLiteral(";;")), &filter);
-    if (path.isEmpty()) return;
-    // A name without a suffix takes the chosen kind's.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter == svg   ? QStringLiteral(".svg")
-                : filter == pdf ? QStringLiteral(".pdf")
-                                : QStringLiteral(".png");
-    SaveImage(path);
 }
 
 }  // namespace calculator

@@ -8,18 +8,23 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
-#include "calculator/PlotExport.h"
 #include "fit/FitResult.h"
+#include "plot/PlotExport.h"
 
 class QAbstractButton;
 class QFrame;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
+class QContextMenuEvent;
 class QKeyEvent;
-class QPushButton;
+class QMenu;
+
+namespace plot {
+class PictureCommands;
+}
 
 namespace calculator {
 
@@ -55,22 +60,16 @@ class DistributionWindow : public QWidget {
     // The plain text of the numbers panel.
     QString NumbersText() const;
 
+    // Ctrl+J: the judgements window, opened by whoever owns this window.
+    std::function<void()> OnOpenJudgements;
+
   protected:
-    bool event(QEvent* event) override;
     // Esc closes the window.
     void keyPressEvent(QKeyEvent* event) override;
     // The right-click menu: "Keyboard shortcuts".
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    // Beside the calculator when the screen has room for both (moving the
-    // calculator left when only that makes room), sized to what remains
-    // beside it otherwise; over it, whole on the screen, only when the
-    // screen cannot hold both. Never smaller than its minimum size.
-    void PlaceBeside(QWidget& owner);
-    // Moves (and shrinks) the framed window into its screen.
-    void KeepWhole();
-    void AskAndSave();
     void ShowVerdict(const fit::FitResult& result);
     void ShowShortcuts();
 
@@ -85,10 +84,8 @@ class DistributionWindow : public QWidget {
     QAbstractButton* densityButton_;
     QAbstractButton* cumulativeButton_;
     QPlainTextEdit* numbers_;
-    QPushButton* copyAsButton_;
-    QMenu* copyAsMenu_;
+    plot::PictureCommands* commands_;
     QMenu* contextMenu_ = nullptr;
-    bool frameCounted_ = false;
 };
 
 // The keys of the calculator and this window, one per line: Ctrl+D, Ctrl+C,

@@ -8,10 +8,11 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
-#include "calculator/CopyAsMenu.h"
 #include "calculator/DistributionWindow.h"
 #include "calculator/MainUnit.h"
+#include "judgements/JudgementsWindow.h"
 #include "platform/qt/FormWindow.h"
+#include "plot/CopyAsMenu.h"
 
 namespace calculator {
 namespace {
@@ -50,6 +51,8 @@ ResultActions::ResultActions(platform::qt::FormWindow& window) : QObject(&window
 
     auto* show = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &window);
     connect(show, &QShortcut::activated, this, [this] { ShowDistribution(); });
+    auto* judgements = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), &window);
+    connect(judgements, &QShortcut::activated, this, [this] { OpenJudgements(); });
     // An edit or percentage box takes Ctrl+C for its own selection before
     // the window sees it; everywhere else it copies the fit.
     auto* copy = new QShortcut(QKeySequence::Copy, &window);
@@ -71,6 +74,7 @@ void ResultActions::ShowDistribution() {
     if (!latest) return;
     if (distribution_ == nullptr) {
         distribution_ = new DistributionWindow(&window_);
+        distribution_->OnOpenJudgements = [this] { OpenJudgements(); };
         distribution_->ShowFit(*latest);
         if (failure_) distribution_->ShowCalculationFailed(*failure_);
     }
@@ -79,9 +83,30 @@ void ResultActions::ShowDistribution() {
     distribution_->activateWindow();
 }
 
+void ResultActions::OpenJudgements() {
+    if (judgements_ == nullptr) {
+        TVantrel* calculator = CalculatorOf(window_);
+        if (calculator == nullptr) return;
+        const auto text = [](const platform::Control* box) {
+            return QString::fromStdString(box->Caption());
+        };
+        judgements_ = new judgements::JudgementsWindow(
+            judgements::StatementRows(text(calculator->SpinEdit1), text(calculator->Edit1),
+                                      text(calculator->SpinEdit2), text(calculator->Edit2)),
+            &window_);
+    }
+    judgements_->show();
+    judgements_->raise();
+    judgements_->activateWindow();
+}
+
+judgements::JudgementsWindow* ResultActions::Judgements() const {
+    return judgements_;
+}
+
 void ResultActions::CopyText() {
     if (const std::optional<fit::FitResult> latest = LatestFit())
-        CopyFit(*latest, fit::Format::Text);
+        plot::CopyFit(*latest, fit::Format::Text);
 }
 
 void ResultActions::FitChanged(const fit::FitResult& result) {
@@ -104,7 +129,10 @@ void ResultActions::ShowMenu(QWidget* panel, const QPoint& globalPosition) {
     show->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     show->setEnabled(latest.has_value());
     connect(show, &QAction::triggered, this, [this] { ShowDistribution(); });
-    AddCopyAsMenu(*menu, latest);
+    QAction* judgements = menu->addAction(QStringLiteral("Open in Judgements\u2026"));
+    judgements->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(judgements, &QAction::triggered, this, [this] { OpenJudgements(); });
+    plot::AddCopyAsMenu(*menu, latest);
     // Not exec(): the calculator keeps running while the menu is open.
     menu->popup(globalPosition);
 }

@@ -2,7 +2,8 @@
 #pragma once
 // What the calculator window offers on its results beside its own controls:
 // the distribution window (double-click on the "Alpha" or "Beta" result, the
-// result panels' right-click menu, Ctrl+D) and copying the fit ("Copy as" in
+// result panels' right-click menu, Ctrl+D), the judgements window (that
+// menu's "Open in Judgements…", Ctrl+J) and copying the fit ("Copy as" in
 // that menu, Ctrl+C outside the edit boxes). Nothing happens before the
 // first successful calculation; the window's own controls, captions, tab
 // order and keys are left as they are.
@@ -16,6 +17,10 @@
 
 namespace platform::qt {
 class FormWindow;
+}
+
+namespace judgements {
+class JudgementsWindow;
 }
 
 namespace calculator {
@@ -35,6 +40,13 @@ class ResultActions : public QObject {
     // first fit.
     void CopyText();
 
+    // Opens the judgements window filled with the calculator's two
+    // statements as they stand in its boxes, or brings it to the front.
+    void OpenJudgements();
+
+    // The judgements window, once it has been opened.
+    judgements::JudgementsWindow* Judgements() const;
+
     // The distribution window, once it has been opened.
     DistributionWindow* Distribution() const;
 
@@ -52,6 +64,7 @@ class ResultActions : public QObject {
     platform::qt::FormWindow& window_;
     QWidget* resultPanels_[2] = {};
     QPointer<DistributionWindow> distribution_;
+    QPointer<judgements::JudgementsWindow> judgements_;
     // The calculation after the latest fit failed with this message.
     std::optional<QString> failure_;
 };

@@ -1,15 +1,20 @@
 // The calculator: the application object, then the calculator window (the
 // main window, created first), the evaluator and the solver (hidden), the
-// result panels' menus and keys with the distribution window, then the
-// message loop until the main window closes.
+// result panels' menus and keys with the distribution and judgements
+// windows, then the message loop until the main window closes. With
+// --judgements only the judgements window opens.
 
 #include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QString>
+
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
+#include "judgements/JudgementsWindow.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "platform/StandardStreams.h"
@@ -32,6 +37,7 @@ bool Asks(int argc, char** argv, const char* option) {
 
 constexpr const char* kUsage =
     "Usage: vantrel [Qt options]\n"
+    "       vantrel --judgements\n"
     "       vantrel --version | --help\n"
     "\n"
     "Opens the calculator window: type two quantile statements (a percentage\n"
@@ -39,6 +45,8 @@ constexpr const char* kUsage =
     "that meets both.\n"
     "\n"
     "Options:\n"
+    "  --judgements open the Judgements window alone: several judgements of\n"
+    "               any kind, refitted as you type\n"
     "  --help       print this text and exit, without opening a window\n"
     "  --version    print the version and exit, without opening a window\n"
     "  Qt's options, such as -platform NAME, are passed on to Qt.\n"
@@ -63,6 +71,8 @@ int main(int argc, char** argv) {
     platform::TakeClosedStandardStreams();
     if (Asks(argc, argv, "--help")) return Print(kUsage);
     if (Asks(argc, argv, "--version")) {
+        // An output that was not open at start holds /dev/null: no line
+        // goes out, as before.
         if (platform::ClosedAtStart(STDOUT_FILENO)) return 1;
         return std::printf("%s\n", platform::kVersionLine) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
     }
@@ -70,6 +80,20 @@ int main(int argc, char** argv) {
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);
     platform::CreateForm(ParamForm);
+    if (Asks(argc, argv, "--judgements")) {
+        // The judgements window alone, filled with the calculator's first
+        // statements; the program ends when it closes.
+        const auto text = [](const platform::Control* box) {
+            return QString::fromStdString(box->Caption());
+        };
+        judgements::JudgementsWindow window(
+            judgements::StatementRows(text(Vantrel->SpinEdit1), text(Vantrel->Edit1),
+                                      text(Vantrel->SpinEdit2), text(Vantrel->Edit2)));
+        window.show();
+        const int code = QApplication::exec();
+        platform::DestroyForms();
+        return code;
+    }
     application.ShowForms();
     calculator::ResultActions::Attach(*application.WindowOf(*Vantrel));
     const int code = application.Run();

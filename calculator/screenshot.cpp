@@ -4,16 +4,22 @@
 // display.
 //
 // Usage: vantrel-screenshot [--distribution] [--cumulative]
-//                           [--inputs LQ LX UQ UX] [output.png]
+//                           [--inputs LQ LX UQ UX] [--judgements J [--band]]
+//                           [output.png]
 //
 // --distribution  the distribution window beside the calculator, opened as
 //                 a double-click on the "Alpha" result opens it
 // --cumulative    that window showing the distribution function
 // --inputs        the two statements typed in before "Calculate Parameters"
+// --judgements J  the judgements window alone, with the judgements J (one
+//                 argument in the judgement grammar, "q 5 0.1, mode 0.2")
+//                 fitted; --cumulative shows its distribution function view
+//                 and --band its sensitivity band
 
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,10 +28,13 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "calculator/DistributionWindow.h"
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
+#include "fit/Judgement.h"
+#include "judgements/JudgementsWindow.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "platform/qt/Application.h"
@@ -50,6 +59,8 @@ struct Options {
     bool distribution = false;
     bool cumulative = false;
     QStringList inputs;  // LQ LX UQ UX, or empty for the window's own
+    std::optional<QString> judgements;
+    bool band = false;
     bool valid = true;
 };
 
@@ -62,6 +73,10 @@ Options ReadOptions(int argc, char** argv) {
         } else if (arg == QLatin1String("--cumulative")) {
             options.distribution = true;
             options.cumulative = true;
+        } else if (arg == QLatin1String("--judgements") && i + 1 < argc) {
+            options.judgements = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == QLatin1String("--band")) {
+            options.band = true;
         } else if (arg == QLatin1String("--inputs") && i + 4 < argc) {
             for (int k = 1; k <= 4; ++k) options.inputs << QString::fromLocal8Bit(argv[i + k]);
             i += 4;
@@ -95,6 +110,35 @@ QImage SideBySide(QWidget& left, QWidget& right) {
     return image;
 }
 
+// The judgements window alone, after its fit has arrived.
+int Judgements(const Options& options) {
+    const fit::JudgementParse parse = fit::ParseJudgements(options.judgements->toStdString());
+    if (!parse.ok()) {
+        std::fprintf(stderr, "vantrel-screenshot: %s\n", parse.error.c_str());
+        return 2;
+    }
+    judgements::JudgementsWindow window(judgements::SetRows(parse.set));
+    // Its own size, whatever the screen without a display offers.
+    window.resize(1100, 680);
+    if (options.cumulative) window.SetView(plot::View::Cumulative);
+    if (options.band) window.findChild<QAbstractButton*>(QStringLiteral("bandButton"))->click();
+    window.show();
+    QDeadlineTimer deadline(60000);
+    while ((window.Fitting() || !window.Fit()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    if (!window.Fit()) {
+        std::fprintf(stderr, "vantrel-screenshot: the judgements have no fit\n");
+        return 1;
+    }
+    if (!window.grab().save(options.output, "PNG")) {
+        std::fprintf(stderr, "vantrel-screenshot: cannot write %s\n",
+                     options.output.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,9 +149,10 @@ int main(int argc, char** argv) {
     if (!options.valid) {
         std::fprintf(stderr,
                      "usage: vantrel-screenshot [--distribution] [--cumulative] "
-                     "[--inputs LQ LX UQ UX] [output.png]\n");
+                     "[--inputs LQ LX UQ UX] [--judgements J [--band]] [output.png]\n");
         return 2;
     }
+    if (options.judgements) return Judgements(options);
     StderrReporter reporter;
     application.SetErrorReporter(&reporter);
     platform::CreateForm(Vantrel);

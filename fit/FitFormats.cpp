@@ -179,8 +179,8 @@ std::string FittedJson(const std::optional<FittedNumbers>& fitted) {
 
 std::string RangeJson(const SensitivityRange& range) {
     return JsonObject()
-        .Add("low", JsonNumber(range.low))
-        .Add("high", JsonNumber(range.high))
+        .Add("low", JsonValue(range.low))
+        .Add("high", JsonValue(range.high))
         .Close();
 }
 
@@ -197,7 +197,7 @@ std::string SensitivityJson(const std::optional<Sensitivity>& sensitivity) {
                        .Add("m", RangeJson(j.m))
                        .Add("n", RangeJson(j.n))
                        .Add("moves", platform::IntToText(j.moves))
-                       .Add("spread", JsonNumber(j.spread))
+                       .Add("spread", JsonValue(j.spread))
                        .Close();
     }
     const bool hasMost = sensitivity->most && *sensitivity->most < sensitivity->judgements.size();
@@ -215,16 +215,16 @@ void AddJudgementMembers(JsonObject& json, const FitResult& r,
     const bool solved = HasSolution(r.outcome);
     json.Add("case", caseText ? JsonString(*caseText) : "null");
     json.Add("method", solved ? JsonString(r.method) : "null");
-    json.Add("worst", solved ? JsonNumber(WorstMiss(r)) : "null");
+    json.Add("worst", solved ? JsonValue(WorstMiss(r)) : "null");
     std::string judgements = "[";
     for (const JudgementResult& j : r.judgements) {
         judgements += judgements.size() == 1 ? "" : ",";
         judgements += JsonObject()
                           .Add("index", platform::IntToText(static_cast<std::int32_t>(j.index)))
                           .Add("kind", JsonString(JudgementKindName(j.kind)))
-                          .Add("asked", JsonNumber(j.asked))
-                          .Add("fitted", JsonNumber(j.fitted))
-                          .Add("miss", JsonNumber(j.miss))
+                          .Add("asked", JsonValue(j.asked))
+                          .Add("fitted", JsonValue(j.fitted))
+                          .Add("miss", JsonValue(j.miss))
                           .Add("met", j.met ? "true" : "false")
                           .Close();
     }
@@ -233,10 +233,10 @@ void AddJudgementMembers(JsonObject& json, const FitResult& r,
     for (const Alternative& alt : r.alternatives) {
         alternatives += alternatives.size() == 1 ? "" : ",";
         alternatives += JsonObject()
-                            .Add("a", JsonNumber(alt.a))
-                            .Add("b", JsonNumber(alt.b))
-                            .Add("m", JsonNumber(alt.m))
-                            .Add("n", JsonNumber(alt.n))
+                            .Add("a", JsonValue(alt.a))
+                            .Add("b", JsonValue(alt.b))
+                            .Add("m", JsonValue(alt.m))
+                            .Add("n", JsonValue(alt.n))
                             .Close();
     }
     json.Add("alternatives", alternatives + "]");

@@ -13,6 +13,7 @@
 
 #include "fit/CommentText.h"
 #include "fit/Judgement.h"
+
 #include "platform/NumberText.h"
 
 class TParamForm;

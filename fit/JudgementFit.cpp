@@ -85,17 +85,50 @@ double SumAt(const std::vector<Target>& targets, double u, double v) {
     return WeightedSum(targets, std::exp(u), std::exp(v));
 }
 
+// The weighted sum at (u, v), its residuals left in `r`.
+double ResidualsAt(const std::vector<Target>& targets, double u, double v, std::vector<double>& r) {
+    const double a = std::exp(u);
+    const double b = std::exp(v);
+    double s = 0;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        r[i] = Residual(targets[i], a, b);
+        s += targets[i].w * r[i] * r[i];
+    }
+    return std::isnan(s) ? std::numeric_limits<double>::infinity() : s;
+}
+
+// Within this distance (|Δ ln a| + |Δ ln b|) of a minimum already found, a
+// descent with no lower sum is in that minimum's basin: the residuals move
+// by about a thousandth of themselves across it, too little for the sum to
+// rise between two minima.
+constexpr double kSameBasin = 1e-3;
+
 // Levenberg–Marquardt from (u, v): Gauss–Newton steps on the weighted
 // residuals with forward-difference derivatives, damped while a step does not
 // lower the sum. Near an exact root it is Newton's method and converges
-// quadratically to the accuracy of the incomplete beta function.
-Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps) {
+// quadratically to the accuracy of the incomplete beta function. The
+// residuals of the accepted point are kept for the next derivatives. A
+// descent that reaches the basin of a minimum in `found` stops there: it
+// would end at that minimum, and only a lower one matters.
+Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
+               const std::vector<Point2>& found, bool& joined) {
+    joined = false;
     p.u = Clamp(p.u);
     p.v = Clamp(p.v);
-    p.s = SumAt(targets, p.u, p.v);
-    if (!std::isfinite(p.s)) return p;
     const std::size_t k = targets.size();
     std::vector<double> r(k);
+    std::vector<double> trial(k);
+    p.s = ResidualsAt(targets, p.u, p.v, r);
+    if (!std::isfinite(p.s)) return p;
+    const auto inBasin = [&] {
+        for (const Point2& f : found) {
+            if (p.s >= f.s && std::fabs(p.u - f.u) + std::fabs(p.v - f.v) < kSameBasin) {
+                joined = true;
+            }
+        }
+        return joined;
+    };
+    if (inBasin()) return p;
     std::vector<double> ju(k);
     std::vector<double> jv(k);
     double lambda = 1e-3;
@@ -114,7 +147,6 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps) {
         double gv = 0;
         for (std::size_t i = 0; i < k; ++i) {
             const Target& t = targets[i];
-            r[i] = Residual(t, a, b);
             ju[i] = (Residual(t, ap, b) - r[i]) / kStep;
             jv[i] = (Residual(t, a, bp) - r[i]) / kStep;
             auu += t.w * ju[i] * ju[i];
@@ -138,13 +170,14 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps) {
             const double dv = -(duu * gv - auv * gu) / det;
             const double nu = Clamp(p.u + du);
             const double nv = Clamp(p.v + dv);
-            const double ns = SumAt(targets, nu, nv);
+            const double ns = ResidualsAt(targets, nu, nv, trial);
             if (ns < p.s) {
                 stepSize = std::fabs(nu - p.u) + std::fabs(nv - p.v);
                 // A sum that no longer falls (relative 1e-14) is at its
                 // minimum to about 1e-7 of the residuals' size in ln a, ln b.
                 if (p.s - ns < 1e-14 * p.s) stepSize = 0;
                 p = {nu, nv, ns};
+                r.swap(trial);
                 lambda = std::max(lambda * 0.2, 1e-12);
                 moved = true;
                 break;
@@ -152,7 +185,7 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps) {
             if (ns == p.s && std::fabs(du) + std::fabs(dv) < 1e-13) break;
             lambda *= 10;
         }
-        if (!moved || stepSize < 1e-12) break;
+        if (!moved || stepSize < 1e-12 || inBasin()) break;
     }
     return p;
 }
@@ -210,8 +243,11 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // curve stays near its neighbours' pair; pairs further apart add starts
 // that land in the same basins and only cost time. The most promising few
 // (smallest sum at the start) are descended with Levenberg–Marquardt, and
-// the lowest end wins. Everything is deterministic:
-// same set, same answer, to the last bit.
+// the lowest end wins. The first descent runs to its minimum; a later one
+// stops once it comes within kSameBasin of a minimum already found without
+// having gone below it, since it would only find that minimum again: only a
+// descent that reaches another basin (or a lower sum) is followed to its
+// end. Everything is deterministic: same set, same answer, to the last bit.
 Point2 LeastSquares(const std::vector<Target>& targets) {
     std::vector<Point2> starts;
     if (auto all = LogitNormalStart(targets, 0, targets.size() - 1)) starts.push_back(*all);
@@ -231,15 +267,18 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
                      [](const Point2& l, const Point2& r) { return l.s < r.s; });
     constexpr std::size_t kDescents = 3;
     Point2 best;
-    std::vector<Point2> ends;
-    for (std::size_t i = 0; i < starts.size() && ends.size() < kDescents; ++i) {
+    std::vector<Point2> descended;
+    std::vector<Point2> minima;
+    for (std::size_t i = 0; i < starts.size() && descended.size() < kDescents; ++i) {
         bool near = false;
-        for (const Point2& e : ends) {
+        for (const Point2& e : descended) {
             near = near || (std::fabs(e.u - starts[i].u) + std::fabs(e.v - starts[i].v) < 1e-3);
         }
         if (near) continue;
-        const Point2 end = Descend(targets, starts[i], 200);
-        ends.push_back(starts[i]);
+        descended.push_back(starts[i]);
+        bool joined = false;
+        const Point2 end = Descend(targets, starts[i], 200, minima, joined);
+        if (!joined) minima.push_back(end);
         if (end.s < best.s) best = end;
         if (best.s < 1e-30) break;  // an exact fit cannot be beaten
     }
@@ -373,7 +412,11 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
         // to hold a root each.)
         const bool oneSign =
             i > 0 && std::isfinite(gs[i - 1]) && gs[i - 1] != 0 && (gs[i - 1] < 0) == (gs[i] < 0);
-        if (oneSign && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
+        // Three equal values to the last bit are a stretch where the
+        // distribution function has saturated (0 or 1 to double precision),
+        // not a dip.
+        const bool flat = i > 0 && gs[i - 1] == gs[i] && gs[i] == gs[i + 1];
+        if (oneSign && !flat && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
             std::fabs(gs[i]) <= std::fabs(gs[i + 1])) {
             std::uintmax_t iterations = 100;
             const auto m = boost::math::tools::brent_find_minima(
@@ -415,6 +458,18 @@ double SolveFamilyMany(const Family& f, const std::vector<Target>& targets) {
         const bool local =
             (i == 0 || ss[i] <= ss[i - 1]) && (i + 1 == kFamilyGrid || ss[i] <= ss[i + 1]);
         if (!local) continue;
+        // Where the sum is the same to the last bit beside a point, the
+        // residuals there have saturated (the distribution function is 0 or
+        // 1 to double precision at every X), and there is no dip to refine.
+        const bool flat =
+            (i == 0 || ss[i] == ss[i - 1]) && (i + 1 == kFamilyGrid || ss[i] == ss[i + 1]);
+        if (flat) {
+            if (ss[i] < best) {
+                best = ss[i];
+                bestT = FamilyT(i);
+            }
+            continue;
+        }
         const double l = FamilyT(std::max(i - 1, 0));
         const double r = FamilyT(std::min(i + 1, kFamilyGrid - 1));
         std::uintmax_t iterations = 200;
@@ -667,7 +722,11 @@ std::string JoinAnd(const std::vector<std::string>& parts) {
 std::optional<FittedNumbers> Numbers(const JudgementSet& set, double a, double b) {
     if (!(a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b))) return std::nullopt;
     try {
-        const boost::math::beta_distribution<double> d(a, b);
+        // Errors throw, as they do by default, but in double arithmetic: the
+        // promotion to long double made these five quantiles a tenth of the
+        // time of a whole fit.
+        using Thrown = bmp::policy<bmp::promote_double<false>>;
+        const boost::math::beta_distribution<double, Thrown> d(a, b);
         double lowP = 5;
         double lowX = 0;
         double highP = 95;

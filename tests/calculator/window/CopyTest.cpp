@@ -12,10 +12,10 @@
 
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
-#include "calculator/CopyAsMenu.h"
 #include "calculator/MainUnit.h"
 #include "fit/FitFormats.h"
 #include "platform/NumberText.h"
+#include "plot/CopyAsMenu.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ class CopyTest : public QObject {
         QVERIFY2(text.contains(QStringLiteral("a = 0,478103")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("5,0 %")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("0,15")), qPrintable(text));
-        const std::string code = calculator::CopiedText(*Vantrel->LatestFit(), fit::Format::R);
+        const std::string code = plot::CopiedText(*Vantrel->LatestFit(), fit::Format::R);
         QVERIFY2(code.find("0.478103") != std::string::npos, code.c_str());
         QVERIFY2(code.find("0,478103") == std::string::npos, code.c_str());
     }

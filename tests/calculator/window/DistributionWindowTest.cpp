@@ -25,14 +25,14 @@
 
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
-#include "calculator/CopyAsMenu.h"
 #include "calculator/MainUnit.h"
-#include "calculator/PlotExport.h"
-#include "calculator/PlotGeometry.h"
 #include "calculator/ResultActions.h"
 #include "fit/FitFormats.h"
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
+#include "plot/CopyAsMenu.h"
+#include "plot/PlotExport.h"
+#include "plot/PlotGeometry.h"
 
 namespace {
 
@@ -241,7 +241,7 @@ class DistributionWindowTest : public QObject {
         QStringList wanted = {QStringLiteral("Ctrl+D"), QStringLiteral("Ctrl+C"),
                               QStringLiteral("Esc")};
         QMenu formats;
-        calculator::AddFormatItems(formats, std::nullopt);
+        plot::AddFormatItems(formats, std::nullopt);
         for (const QAction* action : formats.actions())
             if (!action->isSeparator()) wanted << action->text();
         // Each button's underlined letter, as Alt+letter.

@@ -15,8 +15,8 @@
 #include "CalculatorSession.h"
 #include "WindowTests.h"
 #include "calculator/MainUnit.h"
-#include "calculator/PlotGeometry.h"
-#include "calculator/PlotPainter.h"
+#include "plot/PlotGeometry.h"
+#include "plot/PlotPainter.h"
 
 namespace {
 

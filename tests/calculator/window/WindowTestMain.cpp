@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         {"DistributionWindowTest", [] { return MakeDistributionWindowTest(); }},
         {"PlotPaintTest", [] { return MakePlotPaintTest(); }},
         {"CopyTest", [] { return MakeCopyTest(); }},
+        {"JudgementsWindowTest", [] { return MakeJudgementsWindowTest(); }},
         {"AccessibilityTest", [] { return MakeAccessibilityTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/PlotGeometry.h"
 #include "platform/NumberText.h"
+#include "plot/PlotGeometry.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/PlotPainter.h"
+#include "plot/PlotPainter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "calculator/PlotGeometry.h"
 #include "platform/NumberText.h"
+#include "plot/PlotGeometry.h"
 
 namespace plot {
 namespace {
@@ -29,7 +29,7 @@ QColor WithAlpha(QColor color, int alpha) {
     return color;
 }
 
-QString LabelText(double value) {
+QString LabelNumber(double value) {
     return QString::fromStdString(
         platform::NumberText(value, platform::DecimalSeparator(), platform::kLabelDigits));
 }
@@ -377,7 +377,7 @@ class FitPainter {
             std::vector<Spot> spots;
             const double mean = result_.fitted->mean;
             if (view_ == View::Density && range_.x.Contains(mean)) {
-                wordings_[kMeanLabel] << QStringLiteral("mean ") + LabelText(mean);
+                wordings_[kMeanLabel] << QStringLiteral("mean ") + LabelNumber(mean);
                 const double x = toX_(mean);
                 for (int row = 0; row < 3; ++row) {
                     const double top = plot_.bottom() - 4 - ascent_ - row * lineHeight_;
@@ -519,7 +519,7 @@ class FitPainter {
         p_.drawLine(QPointF(x0, y - 5), QPointF(x0, y + 5));
         p_.drawLine(QPointF(x1, y - 5), QPointF(x1, y + 5));
         const QString text =
-            QStringLiteral("central 90 %: %1 \u2013 %2").arg(LabelText(q05), LabelText(q95));
+            QStringLiteral("central 90 %: %1 \u2013 %2").arg(LabelNumber(q05), LabelNumber(q95));
         const QFontMetricsF fm(p_.font());
         const double w = fm.horizontalAdvance(text);
         double x = x1 + 8;

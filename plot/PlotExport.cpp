@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/PlotExport.h"
+#include "plot/PlotExport.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -16,8 +16,13 @@ namespace {
 void Paint(QPaintDevice& device, const Picture& picture) {
     QPainter painter(&device);
     painter.setFont(picture.font);
-    PaintFit(painter, QRectF(QPointF(0, 0), QSizeF(kExportSize)), *picture.result, picture.view,
-             picture.colors);
+    const QRectF rect(QPointF(0, 0), QSizeF(kExportSize));
+    if (picture.judgements != nullptr) {
+        PaintJudgementFit(painter, rect, *picture.result, *picture.judgements, picture.view,
+                          picture.colors, picture.marks);
+        return;
+    }
+    PaintFit(painter, rect, *picture.result, picture.view, picture.colors);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 class QMenu;
 
-namespace calculator {
+namespace plot {
 
 // The fit in the format as copied: the plain text with the region's
 // decimal separator throughout, the other formats as they are written.
@@ -29,4 +29,4 @@ void AddFormatItems(QMenu& menu, const std::optional<fit::FitResult>& result);
 // the submenu is there with every item disabled.
 QMenu* AddCopyAsMenu(QMenu& menu, const std::optional<fit::FitResult>& result);
 
-}  // namespace calculator
+}  // namespace plot

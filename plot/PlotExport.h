@@ -10,8 +10,9 @@
 #include <QSize>
 #include <QString>
 
-#include "calculator/PlotPainter.h"
 #include "fit/FitResult.h"
+#include "plot/JudgementPlot.h"
+#include "plot/PlotPainter.h"
 
 class QMimeData;
 
@@ -30,6 +31,9 @@ struct Picture {
     View view = View::Density;
     Colors colors;
     QFont font;
+    // With a set, the fit is drawn with its judgements marked.
+    const fit::JudgementSet* judgements = nullptr;
+    JudgementMarks marks;
 };
 
 // kExportSize · kPngScale pixels.

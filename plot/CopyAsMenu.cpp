@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/CopyAsMenu.h"
+#include "plot/CopyAsMenu.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,7 +8,7 @@
 
 #include "platform/NumberText.h"
 
-namespace calculator {
+namespace plot {
 
 std::string CopiedText(const fit::FitResult& result, fit::Format format) {
     std::string text = fit::FormatFit(result, format);
@@ -50,4 +50,4 @@ QMenu* AddCopyAsMenu(QMenu& menu, const std::optional<fit::FitResult>& result) {
     return copyAs;
 }
 
-}  // namespace calculator
+}  // namespace plot
