@@ -97,34 +97,40 @@ double ResidualsAt(const std::vector<Target>& targets, double u, double v, std::
     return std::isnan(s) ? std::numeric_limits<double>::infinity() : s;
 }
 
-// Within this distance (|Δ ln a| + |Δ ln b|) of a minimum already found, a
-// descent with no lower sum is in that minimum's basin: the residuals move
-// by about a thousandth of themselves across it, too little for the sum to
-// rise between two minima.
+// A minimum already found, with its residuals.
+struct Minimum {
+    Point2 at;
+    std::vector<double> r;
+};
+
+// A descent whose distribution function is within this of a found
+// minimum's at every X, with no lower sum, is in that minimum's basin.
 constexpr double kSameBasin = 1e-3;
 
 // Levenberg–Marquardt from (u, v): Gauss–Newton steps on the weighted
 // residuals with forward-difference derivatives, damped while a step does not
 // lower the sum. Near an exact root it is Newton's method and converges
 // quadratically to the accuracy of the incomplete beta function. The
-// residuals of the accepted point are kept for the next derivatives. A
-// descent that reaches the basin of a minimum in `found` stops there: it
-// would end at that minimum, and only a lower one matters.
+// residuals of the accepted point are kept for the next derivatives (and
+// left in `r`). A descent that reaches the basin of a minimum in `found`
+// stops there (`joined`): it would end at that minimum, and only a lower one
+// matters.
 Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
-               const std::vector<Point2>& found, bool& joined) {
+               const std::vector<Minimum>& found, std::vector<double>& r, bool& joined) {
     joined = false;
     p.u = Clamp(p.u);
     p.v = Clamp(p.v);
     const std::size_t k = targets.size();
-    std::vector<double> r(k);
+    r.assign(k, 0);
     std::vector<double> trial(k);
     p.s = ResidualsAt(targets, p.u, p.v, r);
     if (!std::isfinite(p.s)) return p;
     const auto inBasin = [&] {
-        for (const Point2& f : found) {
-            if (p.s >= f.s && std::fabs(p.u - f.u) + std::fabs(p.v - f.v) < kSameBasin) {
-                joined = true;
-            }
+        for (const Minimum& f : found) {
+            if (p.s < f.at.s) continue;
+            double apart = 0;
+            for (std::size_t i = 0; i < k; ++i) apart = std::max(apart, std::fabs(r[i] - f.r[i]));
+            if (apart < kSameBasin) joined = true;
         }
         return joined;
     };
@@ -244,10 +250,14 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // that land in the same basins and only cost time. The most promising few
 // (smallest sum at the start) are descended with Levenberg–Marquardt, and
 // the lowest end wins. The first descent runs to its minimum; a later one
-// stops once it comes within kSameBasin of a minimum already found without
-// having gone below it, since it would only find that minimum again: only a
-// descent that reaches another basin (or a lower sum) is followed to its
-// end. Everything is deterministic: same set, same answer, to the last bit.
+// stops once its distribution function is within kSameBasin of a found
+// minimum's at every X without a lower sum. The sum is convex in those
+// values: a second minimum there would need the curve, already that close
+// to the first one's, to move away from it and come back while the sum
+// still fell, so the descent would only find that minimum again. A descent
+// that stays apart from every minimum found, or goes below one, is followed
+// to its end. Everything is deterministic: same set, same answer, to the
+// last bit.
 Point2 LeastSquares(const std::vector<Target>& targets) {
     std::vector<Point2> starts;
     if (auto all = LogitNormalStart(targets, 0, targets.size() - 1)) starts.push_back(*all);
@@ -262,13 +272,36 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         }
     }
     starts.push_back({0, 0, 0});  // the uniform distribution
-    for (Point2& s : starts) s.s = SumAt(targets, s.u, s.v);
+    constexpr std::size_t kDescents = 3;
+    // Each start's sum, abandoned once it passes the kDescents-th smallest
+    // complete sum so far: such a start cannot be among the first kDescents,
+    // and its partial sum (a lower bound) still orders it behind them.
+    std::vector<double> complete;
+    for (Point2& s : starts) {
+        const double bound = complete.size() < kDescents ? std::numeric_limits<double>::infinity()
+                                                         : complete[kDescents - 1];
+        const double a = std::exp(s.u);
+        const double b = std::exp(s.v);
+        double sum = 0;
+        bool whole = true;
+        for (const Target& t : targets) {
+            const double r = Residual(t, a, b);
+            sum += t.w * r * r;
+            if (sum > bound) {
+                whole = false;
+                break;
+            }
+        }
+        s.s = std::isnan(sum) ? std::numeric_limits<double>::infinity() : sum;
+        if (whole) {
+            complete.insert(std::upper_bound(complete.begin(), complete.end(), s.s), s.s);
+        }
+    }
     std::stable_sort(starts.begin(), starts.end(),
                      [](const Point2& l, const Point2& r) { return l.s < r.s; });
-    constexpr std::size_t kDescents = 3;
     Point2 best;
     std::vector<Point2> descended;
-    std::vector<Point2> minima;
+    std::vector<Minimum> minima;
     for (std::size_t i = 0; i < starts.size() && descended.size() < kDescents; ++i) {
         bool near = false;
         for (const Point2& e : descended) {
@@ -277,8 +310,9 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         if (near) continue;
         descended.push_back(starts[i]);
         bool joined = false;
-        const Point2 end = Descend(targets, starts[i], 200, minima, joined);
-        if (!joined) minima.push_back(end);
+        std::vector<double> r;
+        const Point2 end = Descend(targets, starts[i], 200, minima, r, joined);
+        if (!joined) minima.push_back({end, std::move(r)});
         if (end.s < best.s) best = end;
         if (best.s < 1e-30) break;  // an exact fit cannot be beaten
     }
