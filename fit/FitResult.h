@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "fit/Judgement.h"
 
 class TParamForm;
 
@@ -73,7 +76,23 @@ struct FitResult {
     int brack3 = 0;
     // Empty for an error, and where Beta(a, b) could not be evaluated.
     std::optional<FittedNumbers> fitted;
+
+    // Filled by the general fitter (fit/JudgementFit.h); the calculator's
+    // two-statement path leaves method, judgements and sensitivity empty.
+    // "least squares", "mode family", "mean family", "moments",
+    // "maximum entropy"; empty for the calculator's own path.
+    std::string method;
+    // What the fitted distribution gives for each judgement, in set order.
+    std::vector<JudgementResult> judgements;
+    // Other Betas that meet the judgements as well (for the calculator's
+    // path: the exact two-quantile root when its own answer misses).
+    std::vector<Alternative> alternatives;
+    std::optional<Sensitivity> sensitivity;
 };
+
+// The largest miss of a quantile or mass judgement, in percentage points
+// (0 without any).
+double WorstMiss(const FitResult& result);
 
 // A statement is met when the fitted distribution's percentage at its x
 // rounds to the percentage asked for.

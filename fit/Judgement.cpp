@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fit/Judgement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "platform/NumberText.h"
+
+namespace fit {
+namespace {
+
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
+}
+
+void SplitInto(std::string_view text, std::vector<std::string_view>& words) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsSeparator(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !IsSeparator(text[i])) ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+}
+
+std::string Lower(std::string_view word) {
+    std::string out(word);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool IsNanOrInfinity(std::string_view word) {
+    std::string w = Lower(word);
+    if (!w.empty() && (w.front() == '+' || w.front() == '-')) w.erase(0, 1);
+    return w == "nan" || w == "inf" || w == "infinity";
+}
+
+std::optional<JudgementKind> KindNamed(std::string_view word) {
+    for (const JudgementKind kind :
+         {JudgementKind::Quantile, JudgementKind::Median, JudgementKind::Mode, JudgementKind::Mean,
+          JudgementKind::Sd, JudgementKind::Within}) {
+        if (word == JudgementKindName(kind)) return kind;
+    }
+    return std::nullopt;
+}
+
+// The word as a note quotes it: control characters and long words shortened
+// so a message stays on one readable line.
+std::string Quoted(std::string_view word) {
+    constexpr std::size_t kLongest = 24;
+    std::string out;
+    for (const char c : word.substr(0, kLongest)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 || u == 0x7f) ? '?' : c;
+    }
+    if (word.size() > kLongest) out += "...";
+    return "'" + out + "'";
+}
+
+std::string WordAt(std::size_t place, std::string_view word) {
+    return "word " + platform::IntToText(static_cast<std::int32_t>(place)) + " (" + Quoted(word) +
+           ")";
+}
+
+// What each number of a judgement is called in a message.
+std::string_view NumberRole(JudgementKind kind, std::size_t i) {
+    switch (kind) {
+        case JudgementKind::Quantile:
+            return i == 0 ? "the percentage P of q" : "the x value X of q";
+        case JudgementKind::Median:
+            return "the x value of median";
+        case JudgementKind::Mode:
+            return "the mode M";
+        case JudgementKind::Mean:
+            return "the mean M";
+        case JudgementKind::Sd:
+            return "the standard deviation S";
+        case JudgementKind::Within:
+            return i == 0 ? "the lower end L of within"
+                          : (i == 1 ? "the upper end U of within" : "the percentage P of within");
+    }
+    return "the number";
+}
+
+std::size_t NumberCount(JudgementKind kind) {
+    switch (kind) {
+        case JudgementKind::Quantile:
+            return 2;
+        case JudgementKind::Within:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
+std::string_view NumberUsage(JudgementKind kind) {
+    switch (kind) {
+        case JudgementKind::Quantile:
+            return "q P X";
+        case JudgementKind::Median:
+            return "median X";
+        case JudgementKind::Mode:
+            return "mode M";
+        case JudgementKind::Mean:
+            return "mean M";
+        case JudgementKind::Sd:
+            return "sd S";
+        case JudgementKind::Within:
+            return "within L U P";
+    }
+    return "";
+}
+
+// The range a number of its role must lie in; empty when it does.
+std::string RangeError(std::string_view role, bool percent, bool positiveOnly, double v) {
+    if (percent) {
+        if (!(v > 0 && v < 100)) return std::string(role) + " must lie between 0 and 100";
+    } else if (positiveOnly) {
+        if (!(v > 0)) return std::string(role) + " must be above 0";
+    } else if (!(v > 0 && v < 1)) {
+        return std::string(role) + " must lie between 0 and 1";
+    }
+    return {};
+}
+
+bool IsPercentRole(JudgementKind kind, std::size_t i) {
+    return (kind == JudgementKind::Quantile && i == 0) || (kind == JudgementKind::Within && i == 2);
+}
+
+JudgementNumber& NumberSlot(Judgement& j, std::size_t i) {
+    switch (j.kind) {
+        case JudgementKind::Quantile:
+            return i == 0 ? j.percent : j.x;
+        case JudgementKind::Within:
+            return i == 0 ? j.x : (i == 1 ? j.upper : j.percent);
+        default:
+            return j.x;
+    }
+}
+
+// Reads a number word; an error message (with the word's place) on failure.
+std::string ReadNumber(std::string_view word, std::size_t place, std::string_view role,
+                       JudgementNumber& out) {
+    if (IsNanOrInfinity(word)) {
+        return WordAt(place, word) + ": " + std::string(role) +
+               " is not a number (NaN and infinity are not values)";
+    }
+    long double v = 0;
+    try {
+        v = platform::ReadExtended(word, '.');
+    } catch (const std::exception&) {
+        return WordAt(place, word) + ": " + std::string(role) + " is not a number";
+    }
+    const auto d = static_cast<double>(v);
+    if (!std::isfinite(d)) {
+        return WordAt(place, word) + ": " + std::string(role) + " is too large to be a value";
+    }
+    out.value = d;
+    out.text = std::string(word);
+    return {};
+}
+
+JudgementParse Fail(std::string message, std::size_t place) {
+    JudgementParse p;
+    p.error = std::move(message);
+    p.word = place;
+    return p;
+}
+
+JudgementParse ParseWords(const std::vector<std::string_view>& words) {
+    JudgementParse result;
+    auto& list = result.set.judgements;
+    std::size_t i = 0;
+    while (i < words.size()) {
+        const std::size_t place = i + 1;
+        const std::string_view word = words[i];
+        if (word == "w") {
+            return Fail(WordAt(place, word) +
+                            ": a weight 'w W' must come directly after a q or median judgement",
+                        place);
+        }
+        const auto kind = KindNamed(word);
+        if (!kind) {
+            return Fail(WordAt(place, word) +
+                            " is not a judgement; the judgements are q P X, median X, mode M, "
+                            "mean M, sd S and within L U P",
+                        place);
+        }
+        Judgement j;
+        j.kind = *kind;
+        if (j.kind == JudgementKind::Median) j.percent = {50, "50"};
+        const std::size_t count = NumberCount(j.kind);
+        ++i;
+        for (std::size_t k = 0; k < count; ++k, ++i) {
+            if (i >= words.size() || KindNamed(words[i]) || words[i] == "w") {
+                const std::string found =
+                    i >= words.size() ? "the case ends" : WordAt(i + 1, words[i]) + " follows";
+                return Fail(WordAt(place, word) + ": " + std::string(NumberUsage(j.kind)) +
+                                " needs " + platform::IntToText(static_cast<std::int32_t>(count)) +
+                                (count == 1 ? " number" : " numbers") + ", but " + found +
+                                " after " + platform::IntToText(static_cast<std::int32_t>(k)),
+                            i >= words.size() ? place : i + 1);
+            }
+            const std::string_view role = NumberRole(j.kind, k);
+            JudgementNumber& slot = NumberSlot(j, k);
+            if (auto e = ReadNumber(words[i], i + 1, role, slot); !e.empty()) {
+                return Fail(std::move(e), i + 1);
+            }
+            const bool positiveOnly = j.kind == JudgementKind::Sd;
+            if (auto e = RangeError(role, IsPercentRole(j.kind, k), positiveOnly, slot.value);
+                !e.empty()) {
+                return Fail(WordAt(i + 1, words[i]) + ": " + e, i + 1);
+            }
+        }
+        const bool weighed = j.kind == JudgementKind::Quantile || j.kind == JudgementKind::Median;
+        if (weighed && i < words.size() && words[i] == "w") {
+            const std::size_t wPlace = i + 1;
+            if (i + 1 >= words.size() || KindNamed(words[i + 1]) || words[i + 1] == "w") {
+                return Fail(WordAt(wPlace, words[i]) + ": a weight needs its number W", wPlace);
+            }
+            if (auto e = ReadNumber(words[i + 1], i + 2, "the weight W", j.weight); !e.empty()) {
+                return Fail(std::move(e), i + 2);
+            }
+            if (!(j.weight.value > 0)) {
+                return Fail(WordAt(i + 2, words[i + 1]) + ": the weight W must be above 0", i + 2);
+            }
+            i += 2;
+        }
+        list.push_back(std::move(j));
+    }
+    if (list.empty()) return Fail("no judgements: the case is empty", 0);
+    if (auto e = ValidateJudgements(result.set); !e.empty()) return Fail(std::move(e), 0);
+    return result;
+}
+
+bool IsQuantile(const Judgement& j) {
+    return j.kind == JudgementKind::Quantile || j.kind == JudgementKind::Median;
+}
+
+}  // namespace
+
+std::string_view JudgementKindName(JudgementKind kind) {
+    switch (kind) {
+        case JudgementKind::Quantile:
+            return "q";
+        case JudgementKind::Median:
+            return "median";
+        case JudgementKind::Mode:
+            return "mode";
+        case JudgementKind::Mean:
+            return "mean";
+        case JudgementKind::Sd:
+            return "sd";
+        case JudgementKind::Within:
+            return "within";
+    }
+    return "q";
+}
+
+JudgementNumber MakeJudgementNumber(double value, int digits) {
+    JudgementNumber n;
+    n.text = platform::FormatGeneral(value, digits, '.');
+    try {
+        n.value = static_cast<double>(platform::ReadExtended(n.text, '.'));
+    } catch (const std::exception&) {
+        n.value = value;  // INF or NAN: kept as given, and rejected by validation
+    }
+    return n;
+}
+
+std::string JudgementText(const JudgementSet& set) {
+    std::string out;
+    const auto number = [&out](const JudgementNumber& n) {
+        out += ' ';
+        out += n.text.empty() ? platform::FormatGeneral(n.value, 17, '.') : n.text;
+    };
+    for (const Judgement& j : set.judgements) {
+        if (!out.empty()) out += ' ';
+        out += JudgementKindName(j.kind);
+        switch (j.kind) {
+            case JudgementKind::Quantile:
+                number(j.percent);
+                number(j.x);
+                break;
+            case JudgementKind::Within:
+                number(j.x);
+                number(j.upper);
+                number(j.percent);
+                break;
+            default:
+                number(j.x);
+                break;
+        }
+        if (IsQuantile(j) && !j.weight.text.empty()) {
+            out += " w";
+            number(j.weight);
+        }
+    }
+    return out;
+}
+
+std::string JudgementName(const Judgement& j) {
+    const auto text = [](const JudgementNumber& n) {
+        return n.text.empty() ? platform::FormatGeneral(n.value, 6, '.') : n.text;
+    };
+    switch (j.kind) {
+        case JudgementKind::Quantile:
+            return "the " + text(j.percent) + " % quantile";
+        case JudgementKind::Median:
+            return "the median";
+        case JudgementKind::Mode:
+            return "the mode";
+        case JudgementKind::Mean:
+            return "the mean";
+        case JudgementKind::Sd:
+            return "the sd";
+        case JudgementKind::Within:
+            return "the mass between " + text(j.x) + " and " + text(j.upper);
+    }
+    return "the judgement";
+}
+
+JudgementParse ParseJudgements(std::string_view line) {
+    std::vector<std::string_view> words;
+    SplitInto(line, words);
+    return ParseWords(words);
+}
+
+JudgementParse ParseJudgementWords(std::span<const std::string_view> words) {
+    std::vector<std::string_view> split;
+    for (const std::string_view w : words) SplitInto(w, split);
+    return ParseWords(split);
+}
+
+JudgementParse ParseJudgementWords(std::span<const std::string> words) {
+    std::vector<std::string_view> views(words.begin(), words.end());
+    return ParseJudgementWords(std::span<const std::string_view>(views));
+}
+
+std::string ValidateJudgements(const JudgementSet& set) {
+    const auto& list = set.judgements;
+    if (list.empty()) return "no judgements: the case is empty";
+    for (const Judgement& j : list) {
+        const std::string name = JudgementName(j);
+        for (std::size_t k = 0; k < NumberCount(j.kind); ++k) {
+            Judgement copy = j;
+            const double v = NumberSlot(copy, k).value;
+            const std::string_view role = NumberRole(j.kind, k);
+            if (!std::isfinite(v)) {
+                return name + ": " + std::string(role) + " is not a number (NaN or infinity)";
+            }
+            if (auto e = RangeError(role, IsPercentRole(j.kind, k), j.kind == JudgementKind::Sd, v);
+                !e.empty()) {
+                return name + ": " + e;
+            }
+        }
+        if (IsQuantile(j) && !(std::isfinite(j.weight.value) && j.weight.value > 0)) {
+            return name + ": the weight W must be above 0";
+        }
+        if (j.kind == JudgementKind::Within && !(j.x.value < j.upper.value)) {
+            return name + ": the lower end L must be below the upper end U";
+        }
+    }
+    // Quantiles must rise together: a higher percentage at a higher x.
+    std::vector<const Judgement*> quantiles;
+    for (const Judgement& j : list) {
+        if (IsQuantile(j)) quantiles.push_back(&j);
+    }
+    std::stable_sort(
+        quantiles.begin(), quantiles.end(),
+        [](const Judgement* l, const Judgement* r) { return l->x.value < r->x.value; });
+    for (std::size_t i = 1; i < quantiles.size(); ++i) {
+        const Judgement& lo = *quantiles[i - 1];
+        const Judgement& hi = *quantiles[i];
+        const auto xt = [](const Judgement& j) {
+            return j.x.text.empty() ? platform::FormatGeneral(j.x.value, 6, '.') : j.x.text;
+        };
+        if (lo.x.value == hi.x.value) {
+            if (lo.percent.value != hi.percent.value) {
+                return JudgementName(lo) + " and " + JudgementName(hi) + " are both at " + xt(lo) +
+                       ": the same x cannot have two percentages";
+            }
+        } else if (!(lo.percent.value < hi.percent.value)) {
+            return "the quantiles do not rise together: " + JudgementName(hi) + " is at " + xt(hi) +
+                   ", above " + JudgementName(lo) + " at " + xt(lo) +
+                   ", so no distribution meets both";
+        }
+    }
+    return {};
+}
+
+std::string SensitivityText(const Sensitivity& sensitivity) {
+    if (!sensitivity.most || *sensitivity.most >= sensitivity.judgements.size()) return {};
+    return "depends most on: " + sensitivity.judgements[*sensitivity.most].name;
+}
+
+}  // namespace fit

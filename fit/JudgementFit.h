@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The general fitter: the Beta that best meets a set of judgements, by the
+// method the set calls for, with its verdict, the other exact solutions and
+// how much the answer depends on each judgement.
+//
+// Methods (FitResult::method names them):
+//   "least squares"      two or more q (or median), nothing else: minimises
+//                        Σ w (F(X) − P/100)² over a, b > 0; with exactly two
+//                        the minimum is the exact root
+//   "mode family"        mode with q, or with within: a = 1 + M·k,
+//                        b = 1 + (1 − M)·k; one statement is met exactly
+//                        where a member meets it (every root is found), two
+//                        or more q by least squares within the family
+//   "mean family"        mean with q, or with within: a = M·n, b = (1 − M)·n
+//   "moments"            mean with sd: n = M(1 − M)/S² − 1
+//   "maximum entropy"    within alone: of the Betas with P % in [L, U], the
+//                        one of greatest entropy
+// Anything else is an Error result whose note says what is missing or what
+// conflicts.
+//
+// Re-entrant: no global or static mutable state, the calculator's forms are
+// not touched, the floating-point status is left as it was. Several fits may
+// run at once on different threads.
+
+#include <optional>
+
+#include "fit/FitResult.h"
+#include "fit/Judgement.h"
+
+namespace fit {
+
+struct FitOptions {
+    // Refit with each judgement moved by its precision and fill
+    // FitResult::sensitivity (several refits per judgement).
+    bool sensitivity = false;
+};
+
+// Fits the set. Never throws: bad sets give an Error result with the reason.
+// The result's outcome is Fit (every quantile and mass met within half a
+// percentage point, mode, mean and sd to 1e-9 relative), Approximate (the
+// best compromise misses some judgements; the note names each), or Error.
+// m, n, a, b are set unless Error; brack1..3 are 0; statements stay empty;
+// fitted holds the distribution's numbers with lower/upper taken from the
+// first and last quantile judgement (from 5 % and 95 % when there is none).
+FitResult FitJudgements(const JudgementSet& set, const FitOptions& options = {});
+
+// Parses the line and fits it; a parse error is an Error result with the
+// parser's message.
+FitResult FitJudgementText(std::string_view line, const FitOptions& options = {});
+
+// The sensitivity of the set's fit alone (what FitOptions::sensitivity adds).
+Sensitivity JudgementSetSensitivity(const JudgementSet& set);
+
+// The exact Beta putting lower.percent % at or below lower.x and
+// upper.percent % at or below upper.x, when there is one (percentages in
+// (0, 100), x in (0, 1), both increasing together). a and b to 1e-10
+// relative. Re-entrant.
+std::optional<Alternative> ExactTwoQuantileBeta(const Statements& statements);
+
+// The same sensitivity for the calculator's two-statement fit: each x moved
+// by half a unit of its last digit written (Statement::xText, else the
+// display text), each percentage by one point, each move solved by the
+// calculator's own path. Uses the calculator's forms (which must exist) and
+// is not re-entrant; it solves the original statements again last, so the
+// forms end as a solve of `statements` leaves them.
+Sensitivity CalculatorSensitivity(const Statements& statements);
+
+}  // namespace fit
