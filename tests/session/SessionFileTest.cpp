@@ -144,6 +144,17 @@ TEST(SessionParse, NumbersWrittenByAScript) {
     EXPECT_EQ(s.savedBy, "");
 }
 
+// The format document's example is a session as it stands.
+TEST(SessionFormatDocument, ExampleReads) {
+    const std::string doc = ReadAll(fs::path(VANTREL_EXAMPLES).parent_path() / "session-format.md");
+    const std::size_t start = doc.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = doc.find("```", start + 8);
+    const Session s = session::ParseSession(doc.substr(start + 8, end - start - 8), "doc");
+    ASSERT_EQ(s.experts.size(), 1u);
+    EXPECT_EQ(s.experts[0].judgements.size(), 3u);
+}
+
 struct BadFile {
     const char* name;
     std::string text;
