@@ -317,6 +317,14 @@ TEST_F(SessionFolder, MissingFileNamesTheSystemsReason) {
         EXPECT_EQ(e.what(), path.string() + ": cannot open: No such file or directory");
     }
     EXPECT_EQ(open, before);
+    // A folder opens but does not read.
+    try {
+        session::OpenSession(folder_, open);
+        ADD_FAILURE() << "read a folder without an error";
+    } catch (const session::SessionFileError& e) {
+        EXPECT_EQ(e.what(), folder_.string() + ": cannot read: Is a directory");
+    }
+    EXPECT_EQ(open, before);
 }
 
 // What a failed save must leave: the old file byte for byte, and no
