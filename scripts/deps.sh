@@ -26,12 +26,14 @@ libgtest-dev
 libqt6svg6
 locales
 make
+nlohmann-json3-dev
 qt6-base-dev
 qt6-svg-dev
 "
 # fonts-liberation2: the calculator's preferred face; fonts-dejavu-core its
 #   fallback and the face of the single-font layout test.
 # libqt6svg6: Qt's SVG icon engine and image plugin, for the window icon.
+# nlohmann-json3-dev: reading and writing session files (header only).
 # locales: the locale sources the comma-separator tests compile.
 # help2man, groff-base, desktop-file-utils, appstream, dpkg-dev, file: the
 #   manual pages, the desktop-file and metainfo checks, the Debian package.
