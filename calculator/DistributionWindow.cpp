@@ -21,10 +21,10 @@
 #include <algorithm>
 
 #include "calculator/CopyAsMenu.h"
-#include "calculator/PlotGeometry.h"
-#include "calculator/PlotView.h"
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
+#include "plot/PlotGeometry.h"
+#include "plot/PlotView.h"
 
 namespace calculator {
 namespace {

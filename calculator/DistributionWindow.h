@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "calculator/PlotExport.h"
 #include "fit/FitResult.h"
+#include "plot/PlotExport.h"
 
 class QAbstractButton;
 class QFrame;

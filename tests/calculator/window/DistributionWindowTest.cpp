@@ -21,10 +21,10 @@
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
 #include "calculator/MainUnit.h"
-#include "calculator/PlotExport.h"
-#include "calculator/PlotGeometry.h"
 #include "calculator/ResultActions.h"
 #include "fit/FitText.h"
+#include "plot/PlotExport.h"
+#include "plot/PlotGeometry.h"
 
 namespace {
 

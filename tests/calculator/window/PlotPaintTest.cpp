@@ -13,7 +13,7 @@
 #include "CalculatorSession.h"
 #include "WindowTests.h"
 #include "calculator/MainUnit.h"
-#include "calculator/PlotPainter.h"
+#include "plot/PlotPainter.h"
 
 namespace {
 

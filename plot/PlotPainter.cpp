@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/PlotPainter.h"
+#include "plot/PlotPainter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,8 +13,8 @@
 #include <cmath>
 #include <vector>
 
-#include "calculator/PlotGeometry.h"
 #include "platform/NumberText.h"
+#include "plot/PlotGeometry.h"
 
 namespace plot {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/PlotGeometry.h"
+#include "plot/PlotGeometry.h"
 
 #include <algorithm>
 #include <boost/math/distributions/beta.hpp>

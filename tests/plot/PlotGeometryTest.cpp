@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/PlotGeometry.h"
+#include "plot/PlotGeometry.h"
 
 namespace {
 

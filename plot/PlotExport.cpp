@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/PlotExport.h"
+#include "plot/PlotExport.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "calculator/PlotPainter.h"
 #include "fit/FitResult.h"
+#include "plot/PlotPainter.h"
 
 namespace calculator {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/PlotView.h"
+#include "plot/PlotView.h"
 
 #include <QPainter>
 

@@ -10,8 +10,8 @@
 #include <QSize>
 #include <QString>
 
-#include "calculator/PlotPainter.h"
 #include "fit/FitResult.h"
+#include "plot/PlotPainter.h"
 
 class QMimeData;
 
