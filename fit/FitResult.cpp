@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "fit/JudgementFit.h"
 #include "platform/FloatCheck.h"
 #include "platform/NumberText.h"
 #include "solver/ParamUnit.h"
@@ -231,6 +232,7 @@ FitResult ReadFit(const TParamForm& solver, Statements statements) {
     r.fitted = Evaluate(r.a, r.b, r.statements);
     Describe(solver, r);
     AddContradiction(r);
+    NoteExactAlternative(r);
     return r;
 }
 

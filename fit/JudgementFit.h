@@ -66,4 +66,10 @@ std::optional<Alternative> ExactTwoQuantileBeta(const Statements& statements);
 // forms end as a solve of `statements` leaves them.
 Sensitivity CalculatorSensitivity(const Statements& statements);
 
+// For the calculator's path: when its result is approximate, no-bracket or
+// iteration-limit and the exact two-quantile root exists, adds that root to
+// the alternatives and names it at the end of the note ("; Beta(2.43646,
+// 5433.18) meets both statements"). m, n, a, b and the peaks stay as they are.
+void NoteExactAlternative(FitResult& result);
+
 }  // namespace fit

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The general fitter against fits computed independently with mpmath
+// (tests/reference/judgement_reference.py writes the table read here), and
+// the grammar, the sensitivity and the fitter's re-entrancy.
+#include <gtest/gtest.h>
+
+#include <boost/math/distributions/beta.hpp>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fit/JudgementFit.h"
+#include "platform/NumberText.h"
+
+namespace {
+
+struct Case {
+    std::string line;
+    std::string outcome;
+    std::string method;
+    std::string a;
+    std::string b;
+    std::string tolerance;
+    std::string alternatives;
+    std::string fitted;
+    std::string error;
+};
+
+std::vector<Case> ReadCases() {
+    std::ifstream in(VANTREL_JUDGEMENT_TABLE);
+    std::vector<Case> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string field;
+        while (std::getline(ss, field, '\t')) f.push_back(field);
+        if (f.size() != 9) {
+            ADD_FAILURE() << "bad table row: " << line;
+            continue;
+        }
+        cases.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]});
+    }
+    return cases;
+}
+
+double Relative(double got, double want) {
+    return std::fabs(got - want) / std::fabs(want);
+}
+
+TEST(JudgementTable, EveryCaseMatchesTheIndependentReference) {
+    const std::vector<Case> cases = ReadCases();
+    ASSERT_GE(cases.size(), 40u) << "table " << VANTREL_JUDGEMENT_TABLE << " missing or short";
+    double worst = 0;
+    std::string worstLine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const fit::FitResult r = fit::FitJudgementText(c.line);
+        EXPECT_EQ(std::string(fit::OutcomeName(r.outcome)), c.outcome) << r.note;
+        if (c.outcome == "error") {
+            EXPECT_NE(r.note.find(c.error), std::string::npos) << r.note;
+            continue;
+        }
+        EXPECT_EQ(r.method, c.method);
+        const double tol = std::stod(c.tolerance);
+        for (const auto& [got, want] : {std::pair{static_cast<double>(r.a), std::stod(c.a)},
+                                        std::pair{static_cast<double>(r.b), std::stod(c.b)}}) {
+            const double e = Relative(got, want);
+            EXPECT_LE(e, tol) << got << " against " << want;
+            if (e / tol > worst) {
+                worst = e / tol;
+                worstLine = c.line;
+            }
+        }
+        // The alternatives: the other exact roots, largest k first.
+        std::vector<std::pair<double, double>> alts;
+        if (c.alternatives != "-") {
+            std::stringstream ss(c.alternatives);
+            std::string pair;
+            while (std::getline(ss, pair, ';')) {
+                const auto colon = pair.find(':');
+                alts.emplace_back(std::stod(pair.substr(0, colon)),
+                                  std::stod(pair.substr(colon + 1)));
+            }
+        }
+        ASSERT_EQ(r.alternatives.size(), alts.size());
+        for (std::size_t i = 0; i < alts.size(); ++i) {
+            EXPECT_LE(Relative(r.alternatives[i].a, alts[i].first), tol);
+            EXPECT_LE(Relative(r.alternatives[i].b, alts[i].second), tol);
+            EXPECT_NE(r.note.find("meets them as well"), std::string::npos) << r.note;
+        }
+        if (c.fitted != "-") {
+            ASSERT_FALSE(r.judgements.empty());
+            EXPECT_NEAR(r.judgements.front().fitted, std::stod(c.fitted), 1e-6);
+        }
+        // An approximate verdict names every judgement it misses.
+        for (const fit::JudgementResult& j : r.judgements) {
+            if (!j.met) {
+                EXPECT_EQ(r.outcome, fit::Outcome::Approximate);
+                EXPECT_NE(r.note.find(", not "), std::string::npos) << r.note;
+            }
+        }
+    }
+    std::printf("worst error: %.3g of its tolerance (%s)\n", worst, worstLine.c_str());
+}
+
+// Rounded quantiles of random Betas fit back within half a point.
+TEST(JudgementProperty, RoundedQuantilesOfRandomBetasFitBack) {
+    std::mt19937 random(20240517);
+    std::uniform_real_distribution<double> logShape(std::log(0.3), std::log(300.0));
+    const std::vector<std::vector<double>> percentSets = {
+        {25, 50, 75}, {5, 50, 95}, {10, 33, 67, 90}, {2.5, 97.5}, {5, 25, 50, 75, 95}};
+    double worst = 0;
+    for (int i = 0; i < 200; ++i) {
+        const double a = std::exp(logShape(random));
+        const double b = std::exp(logShape(random));
+        const boost::math::beta_distribution<double> d(a, b);
+        std::string line;
+        bool usable = true;
+        std::vector<double> xs;
+        for (const double p : percentSets[i % percentSets.size()]) {
+            const std::string x =
+                platform::FormatGeneral(boost::math::quantile(d, p / 100), 3, '.');
+            const double xv = std::stod(x);
+            if (!(xv > 0 && xv < 1) || (!xs.empty() && xv <= xs.back())) usable = false;
+            xs.push_back(xv);
+            line += "q " + platform::FormatGeneral(p, 4, '.') + " " + x + " ";
+        }
+        if (!usable) continue;
+        const fit::FitResult r = fit::FitJudgementText(line);
+        ASSERT_NE(r.outcome, fit::Outcome::Error) << line << ": " << r.note;
+        EXPECT_LT(fit::WorstMiss(r), 0.5) << line << " from Beta(" << a << ", " << b << ")";
+        worst = std::max(worst, fit::WorstMiss(r));
+    }
+    std::printf("worst miss: %.3g points\n", worst);
+}
+
+TEST(JudgementGrammar, CanonicalTextReadsBackAsTheSameSet) {
+    const fit::JudgementParse p =
+        fit::ParseJudgements("q 25,0.25\tw 2 ,median 0.30 mode 0.2\t within 0.2 0.6 90");
+    ASSERT_TRUE(p.ok()) << p.error;
+    const std::string text = fit::JudgementText(p.set);
+    EXPECT_EQ(text, "q 25 0.25 w 2 median 0.30 mode 0.2 within 0.2 0.6 90");
+    const fit::JudgementParse again = fit::ParseJudgements(text);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(fit::JudgementText(again.set), text);
+    // Arguments: each word may hold several.
+    const std::vector<std::string> words{"q",   "25",     "0.25,w", "2",   "median 0.30", "mode",
+                                         "0.2", "within", "0.2",    "0.6", "90"};
+    const fit::JudgementParse args = fit::ParseJudgementWords(words);
+    ASSERT_TRUE(args.ok()) << args.error;
+    EXPECT_EQ(fit::JudgementText(args.set), text);
+}
+
+TEST(JudgementGrammar, ErrorsNameTheWordAndItsPlace) {
+    const fit::JudgementParse p = fit::ParseJudgements("q 25 0.2 q 75 0.5x");
+    EXPECT_FALSE(p.ok());
+    EXPECT_EQ(p.word, 6u);
+    EXPECT_NE(p.error.find("word 6 ('0.5x')"), std::string::npos) << p.error;
+    EXPECT_NE(p.error.find("the x value X of q"), std::string::npos) << p.error;
+}
+
+// The exact pair root beside the calculator's answer: a and b meet both
+// statements to the last digits, whichever way round they come.
+TEST(ExactTwoQuantile, SwappedStatementsGiveTheSameRoot) {
+    fit::Statements s;
+    s.lower = {95, 0.001L, "0.001"};
+    s.upper = {5, 0.0001L, "0.0001"};
+    const auto swapped = fit::ExactTwoQuantileBeta(s);
+    std::swap(s.lower, s.upper);
+    const auto direct = fit::ExactTwoQuantileBeta(s);
+    ASSERT_TRUE(swapped && direct);
+    EXPECT_EQ(swapped->a, direct->a);
+    EXPECT_EQ(swapped->b, direct->b);
+    s.upper.percent = 5;  // the same percentage at two x values: no root
+    EXPECT_FALSE(fit::ExactTwoQuantileBeta(s));
+}
+
+TEST(JudgementSensitivity, NamesTheJudgementTheFitDependsOnMost) {
+    // The 95 % point is given to one digit (±0.05): it moves the fit far
+    // more than the median given to three.
+    fit::FitOptions options;
+    options.sensitivity = true;
+    const fit::FitResult r = fit::FitJudgementText("q 50 0.201 q 95 0.5", options);
+    ASSERT_EQ(r.outcome, fit::Outcome::Fit) << r.note;
+    ASSERT_TRUE(r.sensitivity);
+    ASSERT_EQ(r.sensitivity->judgements.size(), 2u);
+    EXPECT_EQ(fit::SensitivityText(*r.sensitivity), "depends most on: the 95 % quantile");
+    for (const fit::JudgementSensitivity& j : r.sensitivity->judgements) {
+        EXPECT_EQ(j.moves, 4);
+        EXPECT_LE(j.a.low, static_cast<double>(r.a));
+        EXPECT_GE(j.a.high, static_cast<double>(r.a));
+        EXPECT_LT(j.n.low, j.n.high);
+    }
+}
+
+// Several fits at once give what each gives alone.
+TEST(JudgementFit, ConcurrentFitsAgreeWithSerialOnes) {
+    const std::vector<std::string> lines = {"q 25 0.3 q 50 0.5 q 75 0.7", "mode 0.2 q 20 0.15",
+                                            "within 0.2 0.6 90", "q 5 0.0001 q 95 0.001",
+                                            "mean 0.2 q 90 0.4"};
+    std::vector<fit::FitResult> serial;
+    for (const auto& l : lines) serial.push_back(fit::FitJudgementText(l));
+    std::vector<std::vector<fit::FitResult>> parallel(4);
+    std::vector<std::thread> threads;
+    for (auto& out : parallel) {
+        threads.emplace_back([&out, &lines] {
+            for (int round = 0; round < 3; ++round) {
+                for (const auto& l : lines) out.push_back(fit::FitJudgementText(l));
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& out : parallel) {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].a, serial[i % lines.size()].a);
+            EXPECT_EQ(out[i].b, serial[i % lines.size()].b);
+            EXPECT_EQ(out[i].note, serial[i % lines.size()].note);
+        }
+    }
+}
+
+}  // namespace
