@@ -68,19 +68,35 @@ double LinearPool::Quantile(double p) const {
     if (!(p > 0 && p < 1)) throw std::invalid_argument("a pool quantile needs p in (0, 1)");
     // F(x) <= p at the smallest component quantile (every component puts at
     // most p there) and >= p at the largest, so the two bracket the root.
+    // The component quantiles are estimates, so the bracket is checked and
+    // widened to the whole of [0, 1] where it fails.
     double low = 1;
     double high = 0;
     for (const WeightedBeta& c : components_) {
-        const double q = boost::math::quantile(Beta(c.beta.a, c.beta.b), p);
-        low = std::min(low, q);
-        high = std::max(high, q);
+        try {
+            const double q = boost::math::quantile(Beta(c.beta.a, c.beta.b), p);
+            low = std::min(low, q);
+            high = std::max(high, q);
+        } catch (const std::exception&) {
+            // Boost.Math's inner Newton iteration gave up (it does for some
+            // shapes below 1); search the whole interval instead.
+            low = 0;
+            high = 1;
+        }
     }
-    if (!(low < high)) return low;
     const auto f = [&](double x) { return Cdf(x) - p; };
-    const double fLow = f(low);
-    const double fHigh = f(high);
-    if (fLow >= 0) return low;
-    if (fHigh <= 0) return high;
+    double fLow = f(low);
+    double fHigh = f(high);
+    if (fLow == 0) return low;
+    if (fHigh == 0) return high;
+    if (!(fLow < 0)) {
+        low = 0;
+        fLow = -p;
+    }
+    if (!(fHigh > 0)) {
+        high = 1;
+        fHigh = 1 - p;
+    }
     std::uintmax_t iterations = 200;
     const auto [a, b] = boost::math::tools::toms748_solve(
         f, low, high, fLow, fHigh,

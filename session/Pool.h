@@ -52,7 +52,10 @@ class LinearPool {
     // The x where Cdf reaches p, for p in (0, 1): a bracketing root search
     // (TOMS 748) between the smallest and the largest component quantile at
     // p, which always enclose the mixture's. Accurate to a few units in the
-    // last place of x.
+    // last place of x. Where the distribution function is flat at p (p is
+    // the total weight of experts whose mass ends before the others' begins)
+    // every x of the flat stretch gives p in double arithmetic, and the
+    // result is one of them.
     double Quantile(double p) const;
     double Mean() const;
     // From the law of total variance: sum of w·(var + (mean − pool mean)²),

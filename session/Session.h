@@ -3,7 +3,8 @@
 // An elicitation session: the experts, what each of them said, how much each
 // counts in the pool, free-text notes, and which pooled prior is "the prior".
 // Plain values with no behaviour beyond comparison; reading and writing them
-// is SessionFile.h, pooling is Pool.h. No Qt.
+// is SessionFile.h, pooling is Pool.h, fitting and pooling a whole session
+// Priors.h. No Qt.
 
 #include <cstddef>
 #include <optional>
@@ -11,12 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fit/Judgement.h"
+
 namespace session {
 
-// The judgement kinds an expert can state, in the words of the judgement
-// grammar: "q P X [w W]", "median X", "mode M", "mean M", "sd S",
-// "within L U P".
-enum class JudgementKind { Quantile, Median, Mode, Mean, Sd, Within };
+// The judgement kinds an expert can state are the judgement grammar's:
+// "q P X [w W]", "median X", "mode M", "mean M", "sd S", "within L U P".
+using fit::JudgementKind;
 
 // The kind's name in a session file: "quantile", "median", "mode", "mean",
 // "sd", "within".

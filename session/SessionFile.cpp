@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "fit/Judgement.h"
 #include "platform/NumberText.h"
 #include "platform/Version.h"
 
@@ -196,6 +197,10 @@ void CheckJudgement(const Judgement& j, const Place& place) {
     if (j.kind == JudgementKind::Within && *NumberValue(j.l) >= *NumberValue(j.u)) {
         place.Fail("'l' must be below 'u', not " + j.l + " and " + j.u);
     }
+    // The judgement parser reads what the fits will read; anything it still
+    // refuses is refused here too, in its words.
+    const fit::JudgementParse parse = fit::ParseJudgements(GrammarText(j));
+    if (!parse.ok()) place.Fail(parse.error);
 }
 
 void CheckText(const std::string& text, std::string_view key, const Place& place) {
@@ -348,11 +353,16 @@ Session ParseSession(std::string_view text, std::string_view fileName) {
     try {
         root = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        if (e.byte >= text.size()) {
-            top.Fail("the file ends too early: it is not whole (" + Position(text, e.byte) + ")");
-        }
+        // e.byte counts from 1 to the byte where the parser gave up; past
+        // the last byte when the text stopped before the JSON did.
+        if (e.byte >= text.size()) top.Fail("the file ends too early: it is not whole");
         top.Fail("not a Vantrel session: the text is not valid JSON at " +
                  Position(text, e.byte == 0 ? 0 : e.byte - 1));
+    } catch (const Json::exception& e) {
+        // A number beyond the range of a double ("1e999"); the library's
+        // message quotes it after its own "[json.exception...] " tag.
+        const std::string what = e.what();
+        top.Fail("not a Vantrel session: " + what.substr(what.find("] ") + 2));
     }
     if (!root.is_object() || !root.contains("format")) {
         top.Fail("not a Vantrel session: it has no 'format' name");
