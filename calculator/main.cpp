@@ -1,13 +1,19 @@
 // The calculator: the application object, then the calculator window (the
 // main window, created first), the evaluator and the solver (hidden), the
 // result panels' menus and keys with the distribution window, then the
-// message loop until the main window closes.
+// message loop until the main window closes. `--report` writes a session's
+// report without any window; a session file named on the command line is
+// opened once the calculator is up.
 
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "calculator/CommandLine.h"
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
 #include "numerics/BetaUnit.h"
@@ -41,12 +47,25 @@ int main(int argc, char** argv) {
         if (platform::ClosedAtStart(STDOUT_FILENO)) return 1;
         return std::printf("%s\n", platform::kVersionLine) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
     }
+    if (calculator::AsksForReport(argc, argv)) return calculator::RunReport(argc, argv);
     platform::qt::Application application(argc, argv);
+    // What is left once Qt has taken its own options.
+    const calculator::SessionArgument sessionArgument =
+        calculator::FindSessionArgument(std::vector<std::string>(argv + 1, argv + argc));
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);
     platform::CreateForm(ParamForm);
     application.ShowForms();
     calculator::ResultActions::Attach(*application.WindowOf(*Vantrel));
+    if (!sessionArgument.error.empty() || sessionArgument.path) {
+        // Once the window is up, so an error box has it to stand over.
+        QTimer::singleShot(0, &application, [&application, &sessionArgument] {
+            const std::string message = sessionArgument.error.empty()
+                                            ? calculator::OpenSessionArgument(*sessionArgument.path)
+                                            : sessionArgument.error;
+            if (!message.empty()) application.ShowError(message);
+        });
+    }
     const int code = application.Run();
     platform::DestroyForms();
     return code;
