@@ -84,7 +84,7 @@ void PaintOverlay(QPainter& p, const QRectF& rect, const Overlay& overlay, const
                       QPointF(std::max(left + 10, right), std::max(top + 10, bottom)));
     const Mapping toX(overlay.range.x, {plot.left(), plot.right()});
     const Mapping toY(yRange, {plot.bottom(), plot.top()});
-    const int xCount = std::clamp(static_cast<int>(plot.width() / 80), 2, 11);
+    const int xCount = std::clamp(static_cast<int>(plot.width() / 60), 2, 11);
     const std::vector<double> xTicks = Ticks(overlay.range.x, xCount);
     const double xStep = TickStep(overlay.range.x, xCount);
 
