@@ -144,6 +144,17 @@ TEST(SessionParse, NumbersWrittenByAScript) {
     EXPECT_EQ(s.savedBy, "");
 }
 
+// The format document's example is a session as it stands.
+TEST(SessionFormatDocument, ExampleReads) {
+    const std::string doc = ReadAll(fs::path(VANTREL_EXAMPLES).parent_path() / "session-format.md");
+    const std::size_t start = doc.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = doc.find("```", start + 8);
+    const Session s = session::ParseSession(doc.substr(start + 8, end - start - 8), "doc");
+    ASSERT_EQ(s.experts.size(), 1u);
+    EXPECT_EQ(s.experts[0].judgements.size(), 3u);
+}
+
 struct BadFile {
     const char* name;
     std::string text;
@@ -304,6 +315,14 @@ TEST_F(SessionFolder, MissingFileNamesTheSystemsReason) {
         ADD_FAILURE() << "read without an error";
     } catch (const session::SessionFileError& e) {
         EXPECT_EQ(e.what(), path.string() + ": cannot open: No such file or directory");
+    }
+    EXPECT_EQ(open, before);
+    // A folder opens but does not read.
+    try {
+        session::OpenSession(folder_, open);
+        ADD_FAILURE() << "read a folder without an error";
+    } catch (const session::SessionFileError& e) {
+        EXPECT_EQ(e.what(), folder_.string() + ": cannot read: Is a directory");
     }
     EXPECT_EQ(open, before);
 }
