@@ -271,10 +271,11 @@ bool InPercent(fit::JudgementKind kind) {
 }
 
 // What was asked beside what the fit gives, one judgement a row.
-QString JudgementTable(const std::vector<QString>& stated, const fit::FitResult& r) {
+QString JudgementTable(const QString& what, const std::vector<QString>& stated,
+                       const fit::FitResult& r) {
     QString t = TableStart();
-    t += Row({QStringLiteral("#"), QStringLiteral("judgement as stated"), QStringLiteral("asked"),
-              QStringLiteral("fitted"), QStringLiteral("miss"), QString()},
+    t += Row({QStringLiteral("#"), what, QStringLiteral("asked"), QStringLiteral("fitted"),
+              QStringLiteral("miss"), QString()},
              true);
     for (std::size_t i = 0; i < stated.size(); ++i) {
         QStringList cells{QString::number(i + 1), QStringLiteral("<code>%1</code>").arg(stated[i])};
@@ -344,7 +345,7 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
         stated.push_back(Html(session::GrammarText(j)));
     }
     doc.html += QStringLiteral("<h3>Judgements and fit</h3>\n");
-    doc.html += JudgementTable(stated, r);
+    doc.html += JudgementTable(QStringLiteral("judgement as stated"), stated, r);
     if (fit::HasSolution(r.outcome)) doc.html += ShapeTable(r);
     doc.html += Verdict(r);
     doc.html += Alternatives(r);
@@ -458,7 +459,7 @@ void PoolSection(Document& doc, const session::Session& session, const SessionFi
         for (const fit::Judgement& j : session::ClosestBetaJudgements(*pool.linear).judgements) {
             stated.push_back(QStringLiteral("q %1 %2").arg(Num(j.percent.value), Num(j.x.value)));
         }
-        doc.html += JudgementTable(stated, *pool.closestBeta);
+        doc.html += JudgementTable(QStringLiteral("pool quantile"), stated, *pool.closestBeta);
     }
 
     doc.html += QStringLiteral(
@@ -529,7 +530,7 @@ Document Build(const ReportSource& source, Flavour flavour) {
     doc.html += QStringLiteral("</head>\n<body>\n<h1>%1</h1>\n").arg(Html(title));
     doc.html +=
         QStringLiteral("<p>Written %1 by %2.")
-            .arg(QLocale::c().toString(source.written, QStringLiteral("d MMMM yyyy, HH:mm")),
+            .arg(QLocale::c().toString(source.written, QStringLiteral("d MMMM yyyy, HH:mm t")),
                  Html(std::string_view(platform::kVersionLine)));
     if (!session.savedBy.empty()) {
         doc.html += QStringLiteral(" The session was saved by %1.").arg(Html(session.savedBy));
