@@ -93,9 +93,17 @@ QFont PlotFont() {
 // The fit as the plot draws it: the plot marks two statements, here the
 // expert's first and last quantile judgements when they are two whole
 // percentages, else the fit's own 5 % and 95 % quantiles.
-fit::FitResult PlottedFit(const session::Expert& expert, const fit::FitResult& result) {
-    fit::FitResult r = result;
-    if (!r.fitted) return r;
+struct PlottedFit {
+    fit::FitResult result;
+    // The marks are the expert's own quantile judgements (else the fit's 5 %
+    // and 95 % quantiles).
+    bool judgementsMarked = false;
+};
+
+PlottedFit ForPlot(const session::Expert& expert, const fit::FitResult& result) {
+    PlottedFit plotted{result, false};
+    fit::FitResult& r = plotted.result;
+    if (!r.fitted) return plotted;
     const fit::JudgementParse parse = session::ExpertJudgements(expert);
     std::vector<const fit::Judgement*> quantiles;
     for (const fit::Judgement& j : parse.set.judgements) {
@@ -112,13 +120,14 @@ fit::FitResult PlottedFit(const session::Expert& expert, const fit::FitResult& r
                               quantiles.front()->x.text};
         r.statements.upper = {*whole(quantiles.back()), quantiles.back()->x.value,
                               quantiles.back()->x.text};
+        plotted.judgementsMarked = true;
     } else {
         r.statements.lower = {5, r.fitted->quantile05, Num(r.fitted->quantile05).toStdString()};
         r.statements.upper = {95, r.fitted->quantile95, Num(r.fitted->quantile95).toStdString()};
         r.fitted->lowerPercent = 5;
         r.fitted->upperPercent = 95;
     }
-    return r;
+    return plotted;
 }
 
 // The session fitted and pooled, with the prior it chose as a fit result
@@ -351,13 +360,20 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     doc.html += Alternatives(r);
     doc.html += SensitivitySection(r);
     if (fit::HasSolution(r.outcome) && r.fitted) {
-        const fit::FitResult plotted = PlottedFit(expert, r);
+        const PlottedFit plotted = ForPlot(expert, r);
         const plot::Colors colors = PlotColors();
         doc.Plot(
             [&](QPainter& painter, const QRectF& rect) {
-                plot::PaintFit(painter, rect, plotted, plot::View::Density, colors);
+                plot::PaintFit(painter, rect, plotted.result, plot::View::Density, colors);
             },
             QStringLiteral("The fit of %1").arg(QString::fromStdString(expert.name)));
+        doc.html += QStringLiteral(
+                        "<p class=\"quiet\">The density of Beta(%1, %2), with %3 marked and the "
+                        "central 90 % under the axis.</p>\n")
+                        .arg(Num(r.a), Num(r.b),
+                             plotted.judgementsMarked
+                                 ? QStringLiteral("the first and last quantile judgements")
+                                 : QStringLiteral("its own 5 % and 95 % quantiles"));
     }
 }
 
