@@ -3,15 +3,17 @@
 // 2 to 10 quantiles, mode or mean with one and with two quantiles, mean with
 // sd, within alone and within with a mode or a mean. Each set comes from a
 // random Beta (fixed seed), its numbers written to three significant digits
-// as an expert would. Every fit is timed on its own; the counters give the
-// median and the largest time per fit in milliseconds.
+// as an expert would. Every fit is timed on its own in the thread's CPU time
+// (a loaded machine's waits for a core do not count); the counters give the
+// median and the largest time per fit in milliseconds, and the fits that
+// ended in an error (none should: every set comes from a Beta).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <boost/math/distributions/beta.hpp>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -67,6 +69,12 @@ std::vector<std::string> Sets(const Maker& make) {
     return sets;
 }
 
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void Run(benchmark::State& state, const Maker& make) {
     const std::vector<std::string> sets = Sets(make);
     std::vector<fit::JudgementSet> parsed;
@@ -75,12 +83,12 @@ void Run(benchmark::State& state, const Maker& make) {
     std::size_t i = 0;
     int errors = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMilliseconds();
         const fit::FitResult r = fit::FitJudgements(parsed[i]);
-        const auto stop = std::chrono::steady_clock::now();
+        const double stop = ThreadMilliseconds();
         benchmark::DoNotOptimize(r.a);
         errors += r.outcome == fit::Outcome::Error;
-        ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        ms.push_back(stop - start);
         i = (i + 1) % parsed.size();
     }
     std::sort(ms.begin(), ms.end());

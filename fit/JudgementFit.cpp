@@ -203,9 +203,14 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // lowers them on both sides). So the fitted curve passes between the points
 // near two places, and it lies close to the curve through one pair of points
 // on either side of those places. The starts are the logit-normal
-// approximations through every pair of points and through all of them; the
-// most promising few (smallest sum at the start) are descended with
-// Levenberg–Marquardt, and the lowest end wins. Everything is deterministic:
+// approximations through all the points and through pairs of them: every
+// pair of neighbours and of next-but-one neighbours, and the outermost pair
+// (for up to four points, every pair). Between two places where the
+// residuals change sign there are at most a few points, and beyond them the
+// curve stays near its neighbours' pair; pairs further apart add starts
+// that land in the same basins and only cost time. The most promising few
+// (smallest sum at the start) are descended with Levenberg–Marquardt, and
+// the lowest end wins. Everything is deterministic:
 // same set, same answer, to the last bit.
 Point2 LeastSquares(const std::vector<Target>& targets) {
     std::vector<Point2> starts;
@@ -213,6 +218,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     if (targets.size() > 2) {
         for (std::size_t i = 0; i + 1 < targets.size(); ++i) {
             for (std::size_t j = i + 1; j < targets.size(); ++j) {
+                const bool outermost = i == 0 && j + 1 == targets.size();
+                if (j > i + 2 && !outermost) continue;
                 std::vector<Target> pair{targets[i], targets[j]};
                 if (auto s = LogitNormalStart(pair, 0, 1)) starts.push_back(*s);
             }
@@ -298,6 +305,31 @@ double FamilyT(int i) {
     return kFamilyMin + (kFamilyMax - kFamilyMin) * i / (kFamilyGrid - 1);
 }
 
+// Brent's method places a smooth extreme only to about the square root of
+// the precision (the function is flat there): 1e-8 in t. The extreme is
+// where the derivative changes sign, and a central difference with step
+// 1e-5 has an error near 1e-10 of the curvature, so TOMS 748 on it within
+// ±1e-4 of Brent's point gives t to about 1e-10. Without a sign change
+// there (an extreme at the end of the range) Brent's point stands.
+template <class F>
+double PolishExtreme(const F& f, double t) {
+    constexpr double kH = 1e-5;
+    constexpr double kReach = 1e-4;
+    const auto slope = [&](double x) { return f(x + kH) - f(x - kH); };
+    const double l = t - kReach;
+    const double r = t + kReach;
+    const double sl = slope(l);
+    const double sr = slope(r);
+    if (!(std::isfinite(sl) && std::isfinite(sr)) || sl == 0 || sr == 0 || (sl < 0) == (sr < 0)) {
+        return t;
+    }
+    std::uintmax_t iterations = 100;
+    const auto res = boost::math::tools::toms748_solve(
+        slope, l, r, sl, sr, boost::math::tools::eps_tolerance<double>(50), iterations, Policy());
+    const double polished = (res.first + res.second) / 2;
+    return std::isfinite(polished) ? polished : t;
+}
+
 struct FamilyFit {
     std::vector<double> roots;  // every t where the one statement is met, ascending
     double best = 0;            // the reported t
@@ -334,19 +366,24 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
             if (gs[i + 1] != 0) out.roots.push_back(root(ts[i], ts[i + 1], gs[i], gs[i + 1]));
             continue;
         }
-        // A dip of |g| between grid points may touch or cross zero twice.
-        if (i > 0 && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
+        // A dip of |g| between grid points of one sign may touch or cross
+        // zero twice. (Beside a sign change the dip is that crossing, found
+        // above: its neighbours must share the sign for the two new brackets
+        // to hold a root each.)
+        const bool oneSign =
+            i > 0 && std::isfinite(gs[i - 1]) && gs[i - 1] != 0 && (gs[i - 1] < 0) == (gs[i] < 0);
+        if (oneSign && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
             std::fabs(gs[i]) <= std::fabs(gs[i + 1])) {
             std::uintmax_t iterations = 100;
             const auto m = boost::math::tools::brent_find_minima(
                 [&](double t) { return std::fabs(g(t)); }, ts[i - 1], ts[i + 1], 40, iterations);
             const double gm = g(m.first);
-            if (std::isfinite(gm) && (gm < 0) != (gs[i] < 0)) {
+            if (std::isfinite(gm) && gm != 0 && (gm < 0) != (gs[i] < 0)) {
                 out.roots.push_back(root(ts[i - 1], m.first, gs[i - 1], gm));
                 out.roots.push_back(root(m.first, ts[i + 1], gm, gs[i + 1]));
             } else if (std::fabs(gm) < closest) {
                 closest = std::fabs(gm);
-                closestT = m.first;
+                closestT = PolishExtreme(g, m.first);
             }
         }
         if (std::fabs(gs[i + 1]) < closest) {
@@ -386,7 +423,7 @@ double SolveFamilyMany(const Family& f, const std::vector<Target>& targets) {
             bestT = m.first;
         }
     }
-    return bestT;
+    return PolishExtreme(s, bestT);
 }
 
 // ---------------------------------------------------------------------------
@@ -416,7 +453,7 @@ struct EntropyPoint {
 
 constexpr double kTotalMin = -6.907755278982137;  // ln 1e-3
 constexpr double kTotalMax = 23.025850929940457;  // ln 1e10
-constexpr int kTotalGrid = 21;
+constexpr int kTotalGrid = 16;
 
 EntropyPoint BestTotal(const Target& target, double s) {
     const auto g = [&](double t) {
@@ -445,38 +482,78 @@ EntropyPoint BestTotal(const Target& target, double s) {
     return best;
 }
 
+// The total meeting the mass at mean logit s on the branch through `hint`:
+// the nearest sign change outward from the hint, by TOMS 748. NaN entropy
+// when the branch has ended (no sign change within reach).
+EntropyPoint FollowTotal(const Target& target, double s, double hint) {
+    const auto g = [&](double t) {
+        const auto [a, b] = MeanShapes(s, t);
+        return Residual(target, a, b);
+    };
+    double reach = 0.125;
+    for (int widen = 0; widen < 8; ++widen, reach *= 2) {
+        const double l = std::max(hint - reach, kTotalMin);
+        const double r = std::min(hint + reach, kTotalMax);
+        const double gl = g(l);
+        const double gr = g(r);
+        if (!(std::isfinite(gl) && std::isfinite(gr))) break;
+        if ((gl < 0) == (gr < 0)) continue;
+        std::uintmax_t iterations = 200;
+        const auto res = boost::math::tools::toms748_solve(
+            g, l, r, gl, gr, boost::math::tools::eps_tolerance<double>(52), iterations, Policy());
+        const double t = (res.first + res.second) / 2;
+        const auto [a, b] = MeanShapes(s, t);
+        return {t, Entropy(a, b)};
+    }
+    return {};
+}
+
 // Of all Betas with p of their mass in (lo, hi], the one of greatest
 // entropy. The constraint leaves one free direction: for each mean the
-// totals meeting the mass are found by bracketing, and the entropy along
-// them is maximised over the mean, first on a grid of logit m, then by
-// Brent's method between the neighbours of the best grid point.
+// totals meeting the mass are found by bracketing (every sign change on a
+// grid of ln n), and the entropy along them is maximised over the mean.
+// The means tried are a wide grid of logit m and a finer one across the
+// interval itself: an interval narrower than the wide grid's step can hold
+// the only means whose Betas reach a large mass. Between the neighbours of
+// the best of them Brent's method follows the best branch, each total
+// found from the last one by a short bracket instead of a new scan.
 std::optional<std::pair<double, double>> MaximumEntropy(const Target& target) {
-    constexpr int kMeans = 25;
+    constexpr int kWide = 11;
     constexpr double kSMin = -9.6;
     constexpr double kSMax = 9.6;
-    const auto sAt = [](int i) { return kSMin + (kSMax - kSMin) * i / (kMeans - 1); };
+    constexpr int kInside = 7;
+    std::array<double, kWide + kInside> means{};
+    for (int i = 0; i < kWide; ++i) means[i] = kSMin + (kSMax - kSMin) * i / (kWide - 1);
+    const double sLo = std::log(target.lo) - std::log1p(-target.lo);
+    const double sHi = std::log(target.hi) - std::log1p(-target.hi);
+    for (int i = 0; i < kInside; ++i) {
+        means[kWide + i] = sLo + (sHi - sLo) * (i + 0.5) / kInside;
+    }
+    std::sort(means.begin(), means.end());
     int bestI = -1;
-    double bestH = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < kMeans; ++i) {
-        const EntropyPoint p = BestTotal(target, sAt(i));
-        if (p.h > bestH) {
-            bestH = p.h;
+    EntropyPoint best;
+    for (int i = 0; i < static_cast<int>(means.size()); ++i) {
+        const EntropyPoint p = BestTotal(target, means[i]);
+        if (p.h > best.h) {
+            best = p;
             bestI = i;
         }
     }
     if (bestI < 0) return std::nullopt;
+    double hint = best.t;
+    const auto negative = [&](double s) {
+        const EntropyPoint p = FollowTotal(target, s, hint);
+        if (!std::isfinite(p.h)) return std::numeric_limits<double>::infinity();
+        hint = p.t;
+        return -p.h;
+    };
+    const int last = static_cast<int>(means.size()) - 1;
     std::uintmax_t iterations = 100;
     const auto m = boost::math::tools::brent_find_minima(
-        [&](double s) { return -BestTotal(target, s).h; }, sAt(std::max(bestI - 1, 0)),
-        sAt(std::min(bestI + 1, kMeans - 1)), 40, iterations);
-    double s = m.first;
-    EntropyPoint p = BestTotal(target, s);
-    if (!(p.h >= bestH)) {
-        s = sAt(bestI);
-        p = BestTotal(target, s);
-    }
-    if (!std::isfinite(p.h)) return std::nullopt;
-    return MeanShapes(s, p.t);
+        negative, means[std::max(bestI - 1, 0)], means[std::min(bestI + 1, last)], 32, iterations);
+    const EntropyPoint p = FollowTotal(target, m.first, hint);
+    if (!(p.h >= best.h)) return MeanShapes(means[bestI], best.t);
+    return MeanShapes(m.first, p.t);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The general fitter against fits computed independently with mpmath
-// (tests/reference/judgement_reference.py writes the table read here), and
+// The general fitter against fits computed independently with R
+// (tests/reference/judgement_reference.R writes the table read here), and
 // the grammar, the sensitivity and the fitter's re-entrancy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/math/distributions/beta.hpp>
 #include <cmath>
 #include <fstream>
@@ -95,8 +96,15 @@ TEST(JudgementTable, EveryCaseMatchesTheIndependentReference) {
             EXPECT_NE(r.note.find("meets them as well"), std::string::npos) << r.note;
         }
         if (c.fitted != "-") {
-            ASSERT_FALSE(r.judgements.empty());
-            EXPECT_NEAR(r.judgements.front().fitted, std::stod(c.fitted), 1e-6);
+            // The fitted percentage of the first quantile or mass judgement.
+            const auto mass = std::find_if(r.judgements.begin(), r.judgements.end(),
+                                           [](const fit::JudgementResult& j) {
+                                               return j.kind == fit::JudgementKind::Quantile ||
+                                                      j.kind == fit::JudgementKind::Median ||
+                                                      j.kind == fit::JudgementKind::Within;
+                                           });
+            ASSERT_NE(mass, r.judgements.end());
+            EXPECT_NEAR(mass->fitted, std::stod(c.fitted), 1e-6);
         }
         // An approximate verdict names every judgement it misses.
         for (const fit::JudgementResult& j : r.judgements) {
@@ -107,6 +115,19 @@ TEST(JudgementTable, EveryCaseMatchesTheIndependentReference) {
         }
     }
     std::printf("worst error: %.3g of its tolerance (%s)\n", worst, worstLine.c_str());
+}
+
+// x written as an expert would, to three significant digits of its distance
+// to the nearer end (0.00123, 0.99877) and at least to a hundredth of the
+// sd: writing a concentrated Beta's quantiles to three digits (0.888, 0.901,
+// 0.912 for Beta(263, 29)) moves them by more than half a point, and then no
+// Beta meets them all (an independent least squares misses by 0.72 points).
+std::string Written(double x, double sd) {
+    const double step = std::min(std::pow(10.0, std::floor(std::log10(std::min(x, 1 - x))) - 2),
+                                 std::pow(10.0, std::floor(std::log10(sd)) - 2));
+    const int digits =
+        static_cast<int>(std::lround(std::floor(std::log10(x)) - std::log10(step))) + 1;
+    return platform::FormatGeneral(x, std::max(digits, 1), '.');
 }
 
 // Rounded quantiles of random Betas fit back within half a point.
@@ -125,7 +146,7 @@ TEST(JudgementProperty, RoundedQuantilesOfRandomBetasFitBack) {
         std::vector<double> xs;
         for (const double p : percentSets[i % percentSets.size()]) {
             const std::string x =
-                platform::FormatGeneral(boost::math::quantile(d, p / 100), 3, '.');
+                Written(boost::math::quantile(d, p / 100), boost::math::standard_deviation(d));
             const double xv = std::stod(x);
             if (!(xv > 0 && xv < 1) || (!xs.empty() && xv <= xs.back())) usable = false;
             xs.push_back(xv);
