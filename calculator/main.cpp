@@ -2,16 +2,22 @@
 // main window, created first), the evaluator and the solver (hidden), the
 // result panels' menus and keys with the distribution and judgements
 // windows, then the message loop until the main window closes. With
-// --judgements only the judgements window opens.
+// --judgements only the judgements window opens. `--report` writes a
+// session's report without any window; a session file named on the command
+// line is opened once the calculator is up.
 
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QString>
 
+#include "calculator/CommandLine.h"
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
 #include "judgements/JudgementsWindow.h"
@@ -36,8 +42,9 @@ bool Asks(int argc, char** argv, const char* option) {
 }
 
 constexpr const char* kUsage =
-    "Usage: vantrel [Qt options]\n"
+    "Usage: vantrel [Qt options] [FILE.vantrel]\n"
     "       vantrel --judgements\n"
+    "       vantrel --report FILE.vantrel OUT.html|OUT.pdf\n"
     "       vantrel --version | --help\n"
     "\n"
     "Opens the calculator window: type two quantile statements (a percentage\n"
@@ -47,12 +54,15 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --judgements open the Judgements window alone: several judgements of\n"
     "               any kind, refitted as you type\n"
+    "  --report     write the report of a session as HTML or PDF and exit,\n"
+    "               without opening a window\n"
     "  --help       print this text and exit, without opening a window\n"
     "  --version    print the version and exit, without opening a window\n"
     "  Qt's options, such as -platform NAME, are passed on to Qt.\n"
     "\n"
-    "Files: vantrel reads no file and writes only the images you save from\n"
-    "the distribution window (PNG, SVG or PDF).\n"
+    "Files: vantrel reads the session file (.vantrel) named on its command\n"
+    "line and writes only the images you save from its windows (PNG, SVG or\n"
+    "PDF) and the reports you ask for.\n"
     "\n"
     "The manual page: man vantrel. For scripts: vantrel-solve --help.\n";
 
@@ -76,7 +86,11 @@ int main(int argc, char** argv) {
         if (platform::ClosedAtStart(STDOUT_FILENO)) return 1;
         return std::printf("%s\n", platform::kVersionLine) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
     }
+    if (calculator::AsksForReport(argc, argv)) return calculator::RunReport(argc, argv);
     platform::qt::Application application(argc, argv);
+    // What is left once Qt has taken its own options.
+    const calculator::SessionArgument sessionArgument =
+        calculator::FindSessionArgument(std::vector<std::string>(argv + 1, argv + argc));
     platform::CreateForm(Vantrel);
     platform::CreateForm(BetaForm);
     platform::CreateForm(ParamForm);
@@ -96,6 +110,15 @@ int main(int argc, char** argv) {
     }
     application.ShowForms();
     calculator::ResultActions::Attach(*application.WindowOf(*Vantrel));
+    if (!sessionArgument.error.empty() || sessionArgument.path) {
+        // Once the window is up, so an error box has it to stand over.
+        QTimer::singleShot(0, &application, [&application, &sessionArgument] {
+            const std::string message = sessionArgument.error.empty()
+                                            ? calculator::OpenSessionArgument(*sessionArgument.path)
+                                            : sessionArgument.error;
+            if (!message.empty()) application.ShowError(message);
+        });
+    }
     const int code = application.Run();
     platform::DestroyForms();
     return code;

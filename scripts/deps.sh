@@ -14,6 +14,7 @@ desktop-file-utils
 dpkg-dev
 file
 fonts-dejavu-core
+fonts-droid-fallback
 fonts-liberation2
 g++
 groff-base
@@ -27,11 +28,18 @@ libqt6svg6
 locales
 make
 nlohmann-json3-dev
+poppler-utils
 qt6-base-dev
 qt6-svg-dev
+shared-mime-info
 "
 # fonts-liberation2: the calculator's preferred face; fonts-dejavu-core its
 #   fallback and the face of the single-font layout test.
+# fonts-droid-fallback: the glyphs the Latin faces lack (an expert's name in
+#   Chinese, say) for the report's PDF.
+# poppler-utils: the report test renders the PDF (pdftoppm) and reads its
+#   text (pdftotext).
+# shared-mime-info: the session file type's check (update-mime-database).
 # libqt6svg6: Qt's SVG icon engine and image plugin, for the window icon.
 # nlohmann-json3-dev: reading and writing session files (header only).
 # locales: the locale sources the comma-separator tests compile.

@@ -65,6 +65,7 @@ for entry in \
     "-rwxr-xr-x usr/bin/vantrel-solve" \
     "-rw-r--r-- usr/share/applications/io.github.vantrel.Vantrel.desktop" \
     "-rw-r--r-- usr/share/metainfo/io.github.vantrel.Vantrel.metainfo.xml" \
+    "-rw-r--r-- usr/share/mime/packages/io.github.vantrel.Vantrel.xml" \
     "-rw-r--r-- usr/share/icons/hicolor/scalable/apps/vantrel.svg" \
     "-rw-r--r-- usr/share/man/man1/vantrel.1.gz" \
     "-rw-r--r-- usr/share/man/man1/vantrel-solve.1.gz" \
