@@ -328,6 +328,12 @@ class JudgementsWindowTest : public QObject {
             "drag of %d steps, %ld paints: %.1f ms of the GUI thread (%.0f steps per second), "
             "%.0f ms by the clock (%.0f steps per second)",
             steps, plot->Paints() - paintsBefore, cpuMs, byCpu, wallMs, steps * 1000.0 / wallMs);
+#if defined(__SANITIZE_ADDRESS__)
+        QTRY_VERIFY(Settled(&w));
+        QSKIP(
+            "the redraw rate is a figure of the optimised build; the sanitizers' checks slow "
+            "every step several times over, so the figure above is reported, not judged");
+#endif
         QVERIFY2(byCpu >= 30, qPrintable(QString::number(byCpu)));
         QTRY_VERIFY(Settled(&w));
     }
