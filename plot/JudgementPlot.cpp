@@ -111,6 +111,16 @@ QPen Pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine) 
     return pen;
 }
 
+// A sampled curve's pen. Its segments are a pixel or two long, so a round
+// join shows nothing a bevel does not, and costs the stroker an arc at
+// every point: with the sensitivity band's curves that alone held a drag
+// under 30 redraws a second.
+QPen CurvePen(const QColor& color, double width) {
+    QPen pen = Pen(color, width);
+    pen.setJoinStyle(Qt::BevelJoin);
+    return pen;
+}
+
 QColor WithAlpha(QColor color, int alpha) {
     color.setAlpha(alpha);
     return color;
@@ -272,15 +282,21 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
     for (double v : yTicks) p.drawLine(frame.At(xr.lo, v), frame.At(xr.hi, v));
     for (double v : xTicks) p.drawLine(frame.At(v, yr.lo), frame.At(v, yr.hi));
 
+    // A curve in pixels, with the points no one could see go dropped: a
+    // quarter of a pixel is below what antialiasing shows.
     const auto curveOf = [&](double ca, double cb) {
-        QPolygonF polygon;
+        std::vector<Point> pixels;
+        const auto add = [&](double x, double y) {
+            const QPointF at = frame.At(x, y);
+            pixels.push_back({at.x(), at.y()});
+        };
         if (view == View::Density) {
-            for (const Point& pt : DensityOf(ca, cb, xr)->points)
-                polygon << frame.At(pt.x, std::min(pt.y, yr.hi));
+            for (const Point& pt : DensityOf(ca, cb, xr)->points) add(pt.x, std::min(pt.y, yr.hi));
         } else {
-            for (const Point& pt : CumulativeOf(ca, cb, xr)->points)
-                polygon << frame.At(pt.x, pt.y);
+            for (const Point& pt : CumulativeOf(ca, cb, xr)->points) add(pt.x, pt.y);
         }
+        QPolygonF polygon;
+        for (const Point& pt : Simplified(pixels, 0.25)) polygon << QPointF(pt.x, pt.y);
         return polygon;
     };
 
@@ -312,14 +328,14 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
     if (frame.Valid()) {
         if (marks.sensitivityBand && result.sensitivity) {
             // The moved fits' ends, lightly, behind the fit.
-            p.setPen(Pen(WithAlpha(colors.curve, 70), 1.2));
+            p.setPen(CurvePen(WithAlpha(colors.curve, 70), 1.2));
             for (const fit::JudgementSensitivity& s : result.sensitivity->judgements) {
                 if (s.moves == 0) continue;
                 p.drawPolyline(curveOf(s.a.low, s.b.low));
                 p.drawPolyline(curveOf(s.a.high, s.b.high));
             }
         }
-        p.setPen(Pen(colors.curve, 2.2));
+        p.setPen(CurvePen(colors.curve, 2.2));
         p.drawPolyline(curveOf(a, b));
     } else {
         p.setPen(colors.text);

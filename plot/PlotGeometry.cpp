@@ -194,6 +194,48 @@ std::vector<Point> SampleCumulative(double a, double b, Interval range) {
     return Adaptive([&d](double x) { return Cumulative(d, x); }, range, {}, 1.0 / 1000, 1.0);
 }
 
+std::vector<Point> Simplified(const std::vector<Point>& points, double tolerance) {
+    if (points.size() <= 2) return points;
+    // Douglas and Peucker's: split a run at its farthest point until every
+    // run is straight enough. An explicit stack keeps a long curve from a
+    // deep recursion.
+    std::vector<bool> keep(points.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> runs{{0, points.size() - 1}};
+    while (!runs.empty()) {
+        const auto [first, last] = runs.back();
+        runs.pop_back();
+        const Point& p0 = points[first];
+        const Point& p1 = points[last];
+        const double dx = p1.x - p0.x;
+        const double dy = p1.y - p0.y;
+        const double length = std::hypot(dx, dy);
+        double farthest = -1;
+        std::size_t at = first;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            const double ex = points[i].x - p0.x;
+            const double ey = points[i].y - p0.y;
+            const double distance =
+                length > 0 ? std::abs(dx * ey - dy * ex) / length : std::hypot(ex, ey);
+            // A point that is not a number is always kept.
+            if (!(distance <= farthest)) {
+                farthest =
+                    std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
+                at = i;
+            }
+        }
+        if (at != first && !(farthest <= tolerance)) {
+            keep[at] = true;
+            runs.emplace_back(first, at);
+            runs.emplace_back(at, last);
+        }
+    }
+    std::vector<Point> kept;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (keep[i]) kept.push_back(points[i]);
+    return kept;
+}
+
 double TickStep(Interval range, int maxTicks) {
     const double width = range.Width();
     if (!(width > 0) || !std::isfinite(width)) return 1;

@@ -61,6 +61,12 @@ DensityCurve SampleDensity(double a, double b, Interval range);
 // The distribution function of Beta(a, b) over range, sampled the same way.
 std::vector<Point> SampleCumulative(double a, double b, Interval range);
 
+// The points of a polyline that a reader can tell apart: every point that
+// lies more than `tolerance` from the line its kept neighbours draw stays,
+// and so do the ends. For curves already in pixels, where the flat tails
+// and straight runs of a density need a handful of segments, not hundreds.
+std::vector<Point> Simplified(const std::vector<Point>& points, double tolerance);
+
 // The distance between round ticks (1, 2 or 5 times a power of ten) that
 // puts at most maxTicks ticks in range (at least one interval).
 double TickStep(Interval range, int maxTicks);

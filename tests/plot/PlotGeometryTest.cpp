@@ -116,6 +116,79 @@ TEST_P(ShapeTest, DensityIsFiniteWithinItsHeightAndMarksTheCut) {
     }
 }
 
+// Distance from p to the segment from a to b, in the same units.
+double SegmentDistance(plot::Point p, plot::Point a, plot::Point b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Every drawn shape's density in pixels of a 1000 by 600 plot keeps its ends
+// and every point that would show: no point dropped lies further than the
+// tolerance from the polyline that is drawn instead.
+TEST_P(ShapeTest, SimplifiedCurveStaysWithinTheTolerance) {
+    const ShapeCase& c = GetParam();
+    const plot::XRange range = plot::ChooseXRange(c.a, c.b, c.statements);
+    const plot::DensityCurve curve = plot::SampleDensity(c.a, c.b, range.x);
+    std::vector<plot::Point> pixels;
+    for (const plot::Point& p : curve.points)
+        pixels.push_back(
+            {1000 * (p.x - range.x.lo) / range.x.Width(), 600 * (1 - p.y / curve.height)});
+    const double tolerance = 0.25;
+    const std::vector<plot::Point> kept = plot::Simplified(pixels, tolerance);
+    ASSERT_GE(kept.size(), 2U);
+    EXPECT_EQ(kept.front().x, pixels.front().x);
+    EXPECT_EQ(kept.back().x, pixels.back().x);
+    std::size_t segment = 0;
+    double worst = 0;
+    for (const plot::Point& p : pixels) {
+        while (segment + 2 < kept.size() && kept[segment + 1].x <= p.x) ++segment;
+        worst = std::max(worst, SegmentDistance(p, kept[segment], kept[segment + 1]));
+    }
+    EXPECT_LE(worst, tolerance) << kept.size() << " of " << pixels.size() << " points kept";
+}
+
+TEST(Simplified, StraightRunsCollapseAndCornersAndGapsStay) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<plot::Point> points;
+        std::vector<plot::Point> kept;
+    };
+    const Case cases[] = {
+        {"a straight line keeps its ends", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{0, 0}, {3, 3}}},
+        {"a wobble under the tolerance goes",
+         {{0, 0}, {1, 0.2}, {2, -0.2}, {3, 0}},
+         {{0, 0}, {3, 0}}},
+        {"a corner stays",
+         {{0, 0}, {1, 0}, {2, 5}, {3, 0}, {4, 0}},
+         {{0, 0}, {1, 0}, {2, 5}, {3, 0}, {4, 0}}},
+        {"a point that is not a number stays",
+         {{0, 0}, {1, nan}, {2, 0}},
+         {{0, 0}, {1, nan}, {2, 0}}},
+        {"two points are left alone", {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}},
+        {"ends that meet keep the loop", {{0, 0}, {1, 1}, {0, 0}}, {{0, 0}, {1, 1}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<plot::Point> kept = plot::Simplified(c.points, 0.25);
+        ASSERT_EQ(kept.size(), c.kept.size()) << c.name;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].x, c.kept[i].x) << c.name << ", point " << i;
+            EXPECT_TRUE(kept[i].y == c.kept[i].y ||
+                        (std::isnan(kept[i].y) && std::isnan(c.kept[i].y)))
+                << c.name << ", point " << i;
+        }
+    }
+    // A flat density needs no more than its two ends.
+    std::vector<plot::Point> flat;
+    for (const plot::Point& p : plot::SampleDensity(1, 1, {0, 1}).points)
+        flat.push_back({1000 * p.x, 300});
+    EXPECT_EQ(plot::Simplified(flat, 0.25).size(), 2U);
+}
+
 TEST_P(ShapeTest, CumulativeRisesFromZeroToOne) {
     const ShapeCase& c = GetParam();
     const std::vector<plot::Point> points = plot::SampleCumulative(c.a, c.b, {0, 1});
