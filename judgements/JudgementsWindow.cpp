@@ -284,6 +284,14 @@ std::vector<Row> SetRows(const fit::JudgementSet& set) {
     return rows;
 }
 
+// The table still signals while QWidget's destructor takes its children
+// down (an open cell editor closes, the current cell goes), when this is no
+// longer a JudgementsWindow: its handlers must be gone by then.
+JudgementsWindow::~JudgementsWindow() {
+    table_->itemDelegate()->disconnect(this);
+    table_->disconnect(this);
+}
+
 JudgementsWindow::JudgementsWindow(const std::vector<Row>& rows, QWidget* owner)
     : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("JudgementsWindow"));

@@ -62,6 +62,9 @@ class JudgementsWindow : public QWidget {
   public:
     // A top-level window; placed beside owner when there is one.
     explicit JudgementsWindow(const std::vector<Row>& rows, QWidget* owner = nullptr);
+    ~JudgementsWindow() override;
+    JudgementsWindow(const JudgementsWindow&) = delete;
+    JudgementsWindow& operator=(const JudgementsWindow&) = delete;
 
     const std::vector<Row>& Rows() const { return rows_; }
     // Replaces the table (undo and redo come through here).
