@@ -10,12 +10,13 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "SolverForms.h"
+#include "WorkedExamples.h"
 
 namespace {
-
-using Example = Statements;
 
 class EvaluationCounter : public platform::ControlObserver {
   public:
@@ -74,25 +75,28 @@ void TimeSolves(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(failures), benchmark::Counter::kAvgIterations);
 }
 
-void BM_Solve(benchmark::State& state, Example example) {
-    const SolverForms forms(example);
+void BM_Solve(benchmark::State& state, const worked::Example& example) {
+    const SolverForms forms(example.in);
     TimeSolves(state);
 }
 
-BENCHMARK_CAPTURE(BM_Solve, q5_0_15__q15_0_75, Example{5, 0.15L, 15, 0.75L});
-BENCHMARK_CAPTURE(BM_Solve, q5_0_2__q95_0_6, Example{5, 0.2L, 95, 0.6L});
-BENCHMARK_CAPTURE(BM_Solve, q10_0_1__q90_0_3, Example{10, 0.1L, 90, 0.3L});
-BENCHMARK_CAPTURE(BM_Solve, q50_0_5__q95_0_9, Example{50, 0.5L, 95, 0.9L});
-BENCHMARK_CAPTURE(BM_Solve, q5_0_5__q95_0_5001, Example{5, 0.5L, 95, 0.5001L});
-BENCHMARK_CAPTURE(BM_Solve, q5_0_492__q95_0_5001, Example{5, 0.492L, 95, 0.5001L});
-BENCHMARK_CAPTURE(BM_Solve, q50_0_9__q95_0_5, Example{50, 0.9L, 95, 0.5L});
-BENCHMARK_CAPTURE(BM_Solve, q1_0_01__q99_0_05, Example{1, 0.01L, 99, 0.05L});
-BENCHMARK_CAPTURE(BM_Solve, q5_0_01__q50_0_5, Example{5, 0.01L, 50, 0.5L});
-// The failing examples: time until the error.
-BENCHMARK_CAPTURE(BM_Solve, q5_0_15__q15_0_fails, Example{5, 0.15L, 15, 0});
-BENCHMARK_CAPTURE(BM_Solve, q5_0_15__q15_1_fails, Example{5, 0.15L, 15, 1});
-BENCHMARK_CAPTURE(BM_Solve, q5_neg0_1__q15_0_75_fails, Example{5, -0.1L, 15, 0.75L});
+// "q5_0.15__q15_0.75"; the failing examples, timed until the error, end in
+// "_fails".
+std::string BenchName(const worked::Example& example) {
+    const std::vector<std::string> in = worked::Inputs(example);
+    std::string name = "q" + in[0] + "_" + in[1] + "__q" + in[2] + "_" + in[3];
+    return example.Fails() ? name + "_fails" : name;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const worked::Example& example : worked::Examples()) {
+        benchmark::RegisterBenchmark(BenchName(example).c_str(), BM_Solve, example);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

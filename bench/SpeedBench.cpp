@@ -18,8 +18,10 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SolverForms.h"
+#include "WorkedExamples.h"
 #include "numerics/FastPath.h"
 #include "platform/Console.h"
 #include "solver/SearchMemo.h"
@@ -47,8 +49,8 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 struct Example {
-    const char* name;
-    Statements in;
+    std::string name;
+    fit::Statements in;
 };
 
 // The diagnostics never wait here; none of these inputs writes any.
@@ -99,30 +101,25 @@ void BM_Solve(benchmark::State& state, Example example, bool fast) {
     platform::SetConsole(previousConsole);
 }
 
-const Example kWorkedExamples[] = {
-    {"q5_0.15__q15_0.75", {5, 0.15L, 15, 0.75L}},
-    {"q5_0.2__q95_0.6", {5, 0.2L, 95, 0.6L}},
-    {"q10_0.1__q90_0.3", {10, 0.1L, 90, 0.3L}},
-    {"q50_0.5__q95_0.9", {50, 0.5L, 95, 0.9L}},
-    {"q5_0.5__q95_0.5001", {5, 0.5L, 95, 0.5001L}},
-    {"q5_0.492__q95_0.5001", {5, 0.492L, 95, 0.5001L}},
-    {"q50_0.9__q95_0.5", {50, 0.9L, 95, 0.5L}},
-    {"q5_0.15__q15_0_fails", {5, 0.15L, 15, 0}},
-    {"q5_0.15__q15_1_fails", {5, 0.15L, 15, 1}},
-};
+// "q5_0.15__q15_0.75"; a failing example's name ends in "_fails".
+Example Bench(const worked::Example& example) {
+    const std::vector<std::string> in = worked::Inputs(example);
+    const std::string name = "q" + in[0] + "_" + in[1] + "__q" + in[2] + "_" + in[3];
+    return {example.Fails() ? name + "_fails" : name, example.in};
+}
 
 const Example kWorstInputs[] = {
     // Equal percentages: the Brack3 bisection stalls and runs all its
     // iterations on one total, both inner searches running to their limit.
-    {"stalled_q1_0.001__q1_0.01", {1, 0.001L, 1, 0.01L}},
+    {"stalled_q1_0.001__q1_0.01", {{1, 0.001L, "0.001"}, {1, 0.01L, "0.01"}}},
     // Brack1 at its limit at the first two totals.
-    {"brack1_limit_q1_0.01__q99_0.05", {1, 0.01L, 99, 0.05L}},
+    {"brack1_limit_q1_0.01__q99_0.05", worked::Named("QuantileBelowSmallestMidpoint").in},
     // Totals doubled up to MaxTotal.
-    {"max_total_q5_0.5__q95_0.5001", {5, 0.5L, 95, 0.5001L}},
+    {"max_total_q5_0.5__q95_0.5001", worked::Named("NeverMetSkipsBisection").in},
     // The total halved some sixty times until a shape parameter is too small.
-    {"fails_q5_-0.1__q15_0.75", {5, -0.1L, 15, 0.75L}},
+    {"fails_q5_-0.1__q15_0.75", worked::Named("LowerXNegative").in},
     // X = 0: the mean search runs to its limit, then the solve fails.
-    {"upper_x0_q5_0.15__q15_0", {5, 0.15L, 15, 0}},
+    {"upper_x0_q5_0.15__q15_0", worked::Named("UpperXZero").in},
 };
 
 void Register(const char* set, const Example& e) {
@@ -139,7 +136,7 @@ void Register(const char* set, const Example& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const Example& e : kWorkedExamples) Register("worked", e);
+    for (const worked::Example& e : worked::Examples()) Register("worked", Bench(e));
     for (const Example& e : kWorstInputs) Register("worst", e);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

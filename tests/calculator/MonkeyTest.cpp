@@ -14,6 +14,7 @@
 #include <random>
 
 #include "CalculatorSession.h"
+#include "WorkedExampleTexts.h"
 #include "platform/Console.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/FormWindow.h"
@@ -25,7 +26,7 @@ constexpr std::uint64_t kSeed = 20261216;
 // Every this many presses of "Calculate Parameters" goes through the real box.
 constexpr int kRealBoxEvery = 10;
 
-const QStringList kFirstExampleResults = {"0.88611364", "0.53955078", "23", "25", "12"};
+const QStringList kFirstExampleResults = ShownPanels(worked::First());
 
 // Texts a user might type or paste into a box.
 const QStringList kTexts = {"0.15",
@@ -218,7 +219,7 @@ class MonkeyTest : public QObject {
         QVERIFY2(IsRuntimeMessage(text), qPrintable("unexpected box text: " + text));
         if (!session_->Open()) return;  // a new calculator takes over anyway
         const std::size_t errorsBefore = session_->Errors().size();
-        session_->Calculate("5", "0.15", "15", "0.75");
+        CalculateExample(*session_, worked::First());
         QCOMPARE(session_->Errors().size(), errorsBefore);
         QCOMPARE(session_->PanelTexts(), kFirstExampleResults);
         checkedErrors_ = session_->Errors().size();

@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 #include "JsonReader.h"
+#include "SolverForms.h"
+#include "WorkedExamples.h"
 #include "fit/FitFormats.h"
 #include "fit/FitResult.h"
 #include "numerics/BetaUnit.h"
@@ -50,20 +52,18 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {Kind::Fit, {{5, 0.15L, "0.15"}, {15, 0.75L, "0.75"}}, Outcome::Fit},
+    {Kind::Fit, worked::First().in, Outcome::Fit},
     {Kind::Approximate, {{5, 0.0001L, "0.0001"}, {95, 0.001L, "0.001"}}, Outcome::Approximate},
-    {Kind::NoBracket, {{50, 0.9L, "0.9"}, {95, 0.5L, "0.5"}}, Outcome::NoBracket},
+    {Kind::NoBracket, worked::Named("ReverseOrderSkipsBisection").in, Outcome::NoBracket},
     // An upper x of exactly 0 makes the solve raise an error.
-    {Kind::Error, {{5, 0.15L, "0.15"}, {15, 0.0L, "0"}}, Outcome::Error},
+    {Kind::Error, worked::Named("UpperXZero").in, Outcome::Error},
 };
 
 const fit::FitResult& Result(Kind kind) {
     static const std::map<Kind, fit::FitResult> results = [] {
-        platform::CreateForm(BetaForm);
-        platform::CreateForm(ParamForm);
+        const SolverForms forms;
         std::map<Kind, fit::FitResult> solved;
         for (const KindCase& k : kKinds) solved[k.kind] = fit::SolveStatements(k.statements);
-        platform::DestroyForms();
         return solved;
     }();
     return results.at(kind);
@@ -405,7 +405,8 @@ TEST(FitFormatsTest, WorkedExampleInJson) {
     ASSERT_TRUE(j);
     EXPECT_NEAR((*j)["a"].Number(), 0.478103, 5e-7);
     EXPECT_NEAR((*j)["b"].Number(), 0.0614475, 5e-8);
-    EXPECT_EQ((*j)["n"].Number(), 0.53955078125);  // where the bisection on the total ends
+    EXPECT_EQ((*j)["n"].Number(),
+              static_cast<double>(worked::First().total));  // where the bisection on the total ends
     EXPECT_EQ((*j)["outcome"].String(), "fit");
 }
 
@@ -438,8 +439,7 @@ TEST(FitFormatsTest, JsonWithTheGivenTexts) {
     EXPECT_EQ((*j)["outcome"].String(), "error");
 
     const auto solved =
-        JsonReader(fit::FormatJsonGiven(Result(Kind::Fit),
-                                        std::vector<std::string>{"5", "0.15", "15", "0.75"}, true))
+        JsonReader(fit::FormatJsonGiven(Result(Kind::Fit), worked::Inputs(worked::First()), true))
             .Read();
     ASSERT_TRUE(solved);
     EXPECT_EQ((*solved)["inputs"]["upperX"].Number(), 0.75);

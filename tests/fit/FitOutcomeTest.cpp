@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "SolverForms.h"
+#include "WorkedExamples.h"
 #include "fit/FitResult.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
@@ -14,15 +16,9 @@ namespace {
 
 using fit::Outcome;
 
-class SolveStatementsTest : public ::testing::Test {
+class SolveStatementsTest : public SolverForms, public ::testing::Test {
   protected:
-    void SetUp() override {
-        platform::CreateForm(BetaForm);
-        platform::CreateForm(ParamForm);
-    }
-    void TearDown() override { platform::DestroyForms(); }
-
-    static fit::Statements Initial() { return {{5, 0.15L, "0.15"}, {15, 0.75L, "0.75"}}; }
+    static fit::Statements Initial() { return worked::First().in; }
 };
 
 TEST_F(SolveStatementsTest, BisectionStoppedAtItsLimitIsReported) {

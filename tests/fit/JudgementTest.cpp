@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ReferenceTable.h"
 #include "fit/JudgementFit.h"
 #include "platform/NumberText.h"
 
@@ -32,17 +33,11 @@ struct Case {
 };
 
 std::vector<Case> ReadCases() {
-    std::ifstream in(VANTREL_JUDGEMENT_TABLE);
     std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t')) f.push_back(field);
+    for (const std::vector<std::string>& f :
+         testsupport::ReadReferenceTable(VANTREL_JUDGEMENT_TABLE)) {
         if (f.size() != 9) {
-            ADD_FAILURE() << "bad table row: " << line;
+            ADD_FAILURE() << "bad table row of " << f.size() << " fields";
             continue;
         }
         cases.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]});

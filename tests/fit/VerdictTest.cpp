@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "SolverForms.h"
+#include "WorkedExamples.h"
 #include "fit/FitResult.h"
 #include "fit/FitText.h"
 #include "numerics/BetaUnit.h"
@@ -21,17 +23,6 @@
 namespace {
 
 using fit::Outcome;
-
-class FormsFixture {
-  protected:
-    FormsFixture() {
-        platform::CreateForm(BetaForm);
-        platform::CreateForm(ParamForm);
-    }
-    ~FormsFixture() { platform::DestroyForms(); }
-    FormsFixture(const FormsFixture&) = delete;
-    FormsFixture& operator=(const FormsFixture&) = delete;
-};
 
 struct VerdictCase {
     const char* name;
@@ -80,7 +71,7 @@ const VerdictCase kVerdicts[] = {
      "the bisection on the total stopped after 1001 iterations with the lower quantile at"},
 };
 
-class VerdictTest : public FormsFixture, public ::testing::TestWithParam<VerdictCase> {};
+class VerdictTest : public SolverForms, public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(VerdictTest, OutcomeNoteAndFittedPercentages) {
     const VerdictCase& c = GetParam();
@@ -146,14 +137,11 @@ const ShapeCase kShapes[] = {
     {"Uniform", 2, 0.5L, 0.15, 0.75, 0.05, 0.15, 0.5, 0.28867513459481288, std::nullopt, 0.5, 0.95},
 };
 
-class FittedNumbersTest : public FormsFixture, public ::testing::TestWithParam<ShapeCase> {};
+class FittedNumbersTest : public SolverForms, public ::testing::TestWithParam<ShapeCase> {};
 
 // The solver's state as a finished solve with these m and n would leave it.
 void PretendSolved(long double m, long double n) {
-    ParamForm->LowerQ = 5;
-    ParamForm->LowerX = 0.15L;
-    ParamForm->UpperQ = 15;
-    ParamForm->UpperX = 0.75L;
+    EnterStatements(worked::First().in);
     ParamForm->AlphaOut = m;
     ParamForm->BetaOut = n;
     ParamForm->LowerQuantileOut = 0.15L;
@@ -190,7 +178,7 @@ TEST_P(FittedNumbersTest, MatchTheReference) {
 INSTANTIATE_TEST_SUITE_P(Shapes, FittedNumbersTest, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class ReadFitTest : public FormsFixture, public ::testing::Test {};
+class ReadFitTest : public SolverForms, public ::testing::Test {};
 
 // The limit also ends the bisection when its tolerance was met on the last
 // iteration allowed; the solver says which of the two ended it.
@@ -216,7 +204,7 @@ TEST_F(ReadFitTest, ToleranceMetOnTheLastIterationIsStillAFit) {
 // Describing a result touches nothing the next calculation depends on: not
 // the solver, not the evaluator, not the floating-point flags.
 TEST_F(ReadFitTest, LeavesSolverAndFlagsAsTheyWere) {
-    fit::SolveStatements({{5, 0.15L, "0.15"}, {15, 0.75L, "0.75"}});
+    fit::SolveStatements(worked::First().in);
     const long double x = BetaForm->X;
     const long double a = BetaForm->A;
     const std::string cell = ParamForm->Panel6->Caption();

@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "platform/Console.h"
 #include "platform/Form.h"
 #include "solver/ParamUnit.h"
+
+#include "WorkedExamples.h"
 
 #ifndef VANTREL_DIFFERENTIAL_SOLVES
 #define VANTREL_DIFFERENTIAL_SOLVES 3000
@@ -171,7 +174,8 @@ Trace RunOnePath(bool fast, const std::function<void()>& prepare,
     return ::testing::AssertionSuccess();
 }
 
-struct Statements {
+// One calculation's inputs with the iteration limit it runs under.
+struct Calculation {
     int lowerQ;
     long double lowerX;
     int upperQ;
@@ -179,14 +183,30 @@ struct Statements {
     int maxIterations;
 };
 
-std::string Describe(const Statements& s) {
+std::string Describe(const Calculation& s) {
     char text[160];
     std::snprintf(text, sizeof text, "%d%% at %.21Lg, %d%% at %.21Lg, limit %d", s.lowerQ, s.lowerX,
                   s.upperQ, s.upperX, s.maxIterations);
     return text;
 }
 
-::testing::AssertionResult SolvesAlike(const Statements& s) {
+void PrintTo(const Calculation& s, std::ostream* os) {
+    *os << Describe(s);
+}
+
+// A worked example under the full iteration limit.
+Calculation FullLimit(const worked::Example& example) {
+    const fit::Statements& in = example.in;
+    return {in.lower.percent, in.lower.x, in.upper.percent, in.upper.x, 1000};
+}
+
+std::vector<Calculation> WorkedCalculations() {
+    std::vector<Calculation> all;
+    for (const worked::Example& example : worked::Examples()) all.push_back(FullLimit(example));
+    return all;
+}
+
+::testing::AssertionResult SolvesAlike(const Calculation& s) {
     return SameOnBothPaths(
         [&] {
             ParamForm->LowerQ = s.lowerQ;
@@ -203,7 +223,7 @@ class InputGenerator {
   public:
     explicit InputGenerator(std::uint64_t seed) : random_(seed) {}
 
-    Statements Next() {
+    Calculation Next() {
         const int kind = Uniform(0, 99);
         if (kind < 60) return Ordinary();
         if (kind < 88) return Degenerate();
@@ -220,7 +240,7 @@ class InputGenerator {
         return std::strtold(text.c_str(), nullptr);
     }
 
-    Statements Ordinary() {
+    Calculation Ordinary() {
         int q1 = Uniform(1, 98);
         int q2 = Uniform(q1 + 1, 99);
         long double x1 = TypedX(Uniform(2, 4));
@@ -236,12 +256,12 @@ class InputGenerator {
         return kSpecial[Uniform(0, 7)];
     }
 
-    Statements Degenerate() {
+    Calculation Degenerate() {
         // Limits below 64 stop the bisections before they stall; above it,
         // the stalled iterations are taken too.
         static const int kLimits[] = {8, 20, 40, 70, 90};
         const int limit = kLimits[Uniform(0, 4)];
-        Statements s = Ordinary();
+        Calculation s = Ordinary();
         s.maxIterations = limit;
         switch (Uniform(0, 5)) {
             case 0:  // equal percentages
@@ -266,10 +286,10 @@ class InputGenerator {
         return s;
     }
 
-    Statements Failing() {
+    Calculation Failing() {
         static const long double kOutside[] = {-0.1L, -1e-30L, 1.5L, 1.0000001L};
         static const int kLimits[] = {20, 70, 1000};
-        Statements s = Ordinary();
+        Calculation s = Ordinary();
         s.maxIterations = kLimits[Uniform(0, 2)];
         if (Uniform(0, 1) == 0) {
             // Fails on the first evaluation, after the console line and read.
@@ -290,7 +310,7 @@ TEST(FastPathDifferential, RandomSolvesAgreeBitForBit) {
     InputGenerator inputs(20261216);
     int failures = 0;
     for (int i = 0; i < VANTREL_DIFFERENTIAL_SOLVES && failures < 5; ++i) {
-        const Statements s = inputs.Next();
+        const Calculation s = inputs.Next();
         const ::testing::AssertionResult same = SolvesAlike(s);
         EXPECT_TRUE(same) << "solve " << i << ": " << Describe(s);
         if (!same) ++failures;
@@ -299,32 +319,21 @@ TEST(FastPathDifferential, RandomSolvesAgreeBitForBit) {
 
 // The calculator's worked examples and the inputs that make the plain path
 // slowest, each with the full iteration limit.
-class FullLimitSolve : public ::testing::TestWithParam<Statements> {};
+class FullLimitSolve : public ::testing::TestWithParam<Calculation> {};
 
 TEST_P(FullLimitSolve, AgreesBitForBit) {
     EXPECT_TRUE(SolvesAlike(GetParam())) << Describe(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, FullLimitSolve,
-    ::testing::Values(Statements{5, 0.15L, 15, 0.75L, 1000}, Statements{5, 0.2L, 95, 0.6L, 1000},
-                      Statements{10, 0.1L, 90, 0.3L, 1000}, Statements{50, 0.5L, 95, 0.9L, 1000},
-                      Statements{5, 0.5L, 95, 0.5001L, 1000},
-                      Statements{5, 0.492L, 95, 0.5001L, 1000},
-                      Statements{50, 0.9L, 95, 0.5L, 1000}, Statements{5, 0.15L, 15, 0, 1000},
-                      Statements{5, 0.15L, 15, 1, 1000}));
+// The worked examples include three of the slowest: the quantile search at
+// its limit at the first two totals, the mean search's target between the
+// two forms of BETAI, and the total halved until a shape parameter is too
+// small.
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, FullLimitSolve, ::testing::ValuesIn(WorkedCalculations()));
 
-INSTANTIATE_TEST_SUITE_P(
-    WorstInputs, FullLimitSolve,
-    ::testing::Values(
-        // The Brack3 bisection stalls and both inner searches run to the limit.
-        Statements{1, 0.001L, 1, 0.01L, 1000},
-        // Quantile search at its limit at the first two totals.
-        Statements{1, 0.01L, 99, 0.05L, 1000},
-        // The mean search target falls between the two forms of BETAI.
-        Statements{5, 0.01L, 50, 0.5L, 1000},
-        // Halving the total until a shape parameter is too small.
-        Statements{5, -0.1L, 15, 0.75L, 1000}));
+// The Brack3 bisection stalls and both inner searches run to the limit.
+INSTANTIATE_TEST_SUITE_P(WorstInputs, FullLimitSolve,
+                         ::testing::Values(Calculation{1, 0.001L, 1, 0.01L, 1000}));
 
 // Inner searches called one after another, as a caller other than Solve may
 // call them: repeated arguments, and settings changed between calls, must

@@ -113,7 +113,7 @@ void ExpectRunningMaximum(const CaptionLog& log) {
 
 TEST_P(PeakCells, ShowRunningMaximumOfTheCounts) {
     // A solve before, with larger peaks, must not leak into this one.
-    Solve({1, 0.01L, 99, 0.05L});
+    Solve(worked::Named("QuantileBelowSmallestMidpoint").in);
     CaptionLog brack1High(*ParamForm->Panel6, ParamForm->Brack1Count, ParamForm->Brack1Peak);
     CaptionLog brack2High(*ParamForm->Panel8, ParamForm->Brack2Count, ParamForm->Brack2Peak);
     Solve(GetParam().in);
@@ -132,9 +132,9 @@ TEST_P(PeakCells, ShowRunningMaximumOfTheCounts) {
 
 const NamedStatements kPeakSolves[] = {
     {"FirstExample", kFirstExample},
-    {"BisectFrom32", {5, 0.2L, 95, 0.6L}},
-    {"Brack2AtLimit", {5, 0.01L, 50, 0.5L}},
-    {"SkippedBisection", {50, 0.9L, 95, 0.5L}},
+    {"BisectFrom32", worked::Named("BisectFrom32").in},
+    {"Brack2AtLimit", worked::Named("TargetInBranchGap").in},
+    {"SkippedBisection", worked::Named("ReverseOrderSkipsBisection").in},
 };
 
 INSTANTIATE_TEST_SUITE_P(Solves, PeakCells, ::testing::ValuesIn(kPeakSolves), RowName());

@@ -67,7 +67,7 @@ TEST_F(SolveStateTest, SkippedBisectionShowsZeroAfterOneThatRan) {
     ASSERT_EQ(ParamForm->Panel10->Caption(), "12");
     ASSERT_EQ(ParamForm->TotalSearch, TotalSearchEnd::ToleranceMet);
 
-    Solve({5, 0.5L, 95, 0.5001L});
+    Solve(worked::Named("NeverMetSkipsBisection").in);
     EXPECT_EQ(ParamForm->TotalSearch, TotalSearchEnd::Skipped);
     EXPECT_EQ(ParamForm->Brack3Count, 0);
     EXPECT_EQ(ParamForm->Brack3Peak, 0);
@@ -92,7 +92,7 @@ TEST_F(SolveStateTest, BisectionStoppedByItsLimitShowsZero) {
 // A failing solve never reaches its results: they still hold the solve
 // before. The next solve leaves exactly what the first one left.
 class AfterFailedSolve : public SolverTest,
-                         public ::testing::WithParamInterface<NamedStatements> {};
+                         public ::testing::WithParamInterface<worked::Example> {};
 
 TEST_P(AfterFailedSolve, KeepsEarlierResultsAndDoesNotAffectTheNextSolve) {
     Solve(kFirstExample);
@@ -107,13 +107,7 @@ TEST_P(AfterFailedSolve, KeepsEarlierResultsAndDoesNotAffectTheNextSolve) {
     EXPECT_EQ(Snapshot::Now(""), first);
 }
 
-const NamedStatements kFailingSolves[] = {
-    {"UpperXZero", {5, 0.15L, 15, 0}},
-    {"UpperXOne", {5, 0.15L, 15, 1}},
-    {"LowerXNegative", {5, -0.1L, 15, 0.75L}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Failures, AfterFailedSolve, ::testing::ValuesIn(kFailingSolves),
+INSTANTIATE_TEST_SUITE_P(Failures, AfterFailedSolve, ::testing::ValuesIn(worked::Failing()),
                          RowName());
 
 // An upper x outside [0, 1] fails on the very first evaluation, in the
@@ -155,7 +149,9 @@ TEST_P(UpperXOutside, FailsOnFirstEvaluationWithIOError) {
             close(empty);
             close(STDOUT_FILENO);
             std::string report;
-            Enter({5, 0.15L, 15, upperX});
+            fit::Statements s = kFirstExample;
+            s.upper.x = upperX;
+            Enter(s);
             try {
                 ParamForm->Solve();
                 report = "no error";

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "SolverForms.h"
+#include "WorkedExamples.h"
 
 class SolverTest : public ::testing::Test {
   protected:
     void SetUp() override { forms_.emplace(); }
     void TearDown() override { forms_.reset(); }
 
-    static void Enter(const Statements& s) { EnterStatements(s); }
-    static void Solve(const Statements& s) {
+    static void Enter(const fit::Statements& s) { EnterStatements(s); }
+    static void Solve(const fit::Statements& s) {
         Enter(s);
         ParamForm->Solve();
     }
@@ -25,10 +26,6 @@ class SolverTest : public ::testing::Test {
   private:
     std::optional<SolverForms> forms_;
 };
-
-inline void PrintTo(const Statements& s, std::ostream* os) {
-    *os << s.lowerQ << "% at " << s.lowerX << ", " << s.upperQ << "% at " << s.upperX;
-}
 
 // Names a parameterized case after its row's name field.
 struct RowName {
@@ -41,15 +38,15 @@ struct RowName {
 // A calculation's inputs with a name for the test list.
 struct NamedStatements {
     const char* name;
-    Statements in;
+    fit::Statements in;
 };
 
 inline void PrintTo(const NamedStatements& s, std::ostream* os) {
-    PrintTo(s.in, os);
+    fit::PrintTo(s.in, os);
 }
 
 // The first worked example, also the calculator's initial inputs.
-inline constexpr Statements kFirstExample{5, 0.15L, 15, 0.75L};
+inline const fit::Statements kFirstExample = worked::First().in;
 
 // Records every write to a control's caption together with what the solver
 // held at that moment.

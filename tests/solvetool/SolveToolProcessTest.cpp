@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ToolProcess.h"
+#include "WorkedExamples.h"
 
 namespace {
 
@@ -67,94 +69,56 @@ void ExpectShapeParametersMatch(const std::vector<std::string>& row) {
     EXPECT_NEAR(static_cast<double>(a / (a + b)), static_cast<double>(Read(row[kMean])), 2e-8);
 }
 
+// The tool's note for each worked example says this, among other things.
 struct WorkedExample {
     const char* name;
-    std::vector<std::string> args;  // LQ LX UQ UX
-    std::string shown;              // mean, total and the three peaks; "" for an error
-    std::string status;
     std::string noteFragment;
 };
 
 const WorkedExample kWorkedExamples[] = {
-    {"Initial",
-     {"5", "0.15", "15", "0.75"},
-     "0.88611364 0.53955078 23 25 12",
-     "fit",
-     "both statements met"},
-    {"Totals1To16",
-     {"5", "0.2", "95", "0.6"},
-     "0.39160547 15.15625 64 25 10",
-     "fit",
-     "both statements met"},
-    {"Totals1To32",
-     {"10", "0.1", "90", "0.3"},
-     "0.19437005 24.625 53 26 9",
-     "fit",
-     "both statements met"},
-    {"Totals1To4",
-     {"50", "0.5", "95", "0.9"},
-     "0.49993986 3.0625 26 24 7",
-     "fit",
-     "both statements met"},
-    {"NeverMet",
-     {"5", "0.5", "95", "0.5001"},
-     "0.49782836 262144 81 31 0",
-     "no-bracket",
-     "met at no total up to 131072"},
-    {"MetAtCeiling",
-     {"5", "0.492", "95", "0.5001"},
-     "0.49688742 131072 81 29 0",
-     "no-bracket",
-     "met at total 65536"},
-    {"ReverseOrder",
-     {"50", "0.9", "95", "0.5"},
-     "0.49772836 262144 33 31 0",
-     "no-bracket",
-     "reverse order"},
-    {"QuantileBelowReach",
-     {"1", "0.01", "99", "0.05"},
-     "0.025893047 336 1001 27 6",
-     "fit",
-     "both statements met"},
-    {"MeanSearchGap",
-     {"5", "0.01", "50", "0.5"},
-     "0.5 1.125 27 1001 5",
-     "fit",
-     "both statements met"},
-    {"SameXDifferentPercentages",
-     {"5", "0.3", "15", "0.3"},
-     "0.30131344 262144 31 33 0",
-     "no-bracket",
-     "the two statements give different percentages at the same x"},
-    {"LowerXZero",
-     {"99", "0", "99", "0.5"},
-     "",
-     "error",
-     "a lower x of exactly 0 lies below the lower quantile at every total"},
-    {"UpperXZero", {"5", "0.15", "15", "0"}, "", "error", "Invalid floating point operation"},
-    {"UpperXOne", {"5", "0.15", "15", "1"}, "", "error", "Invalid floating point operation"},
+    {"MetAtFirstTotal", "both statements met"},
+    {"BisectFrom32", "both statements met"},
+    {"BisectFrom64", "both statements met"},
+    {"BisectFrom8", "both statements met"},
+    {"NeverMetSkipsBisection", "met at no total up to 131072"},
+    {"MetAt65536SkipsBisection", "met at total 65536"},
+    {"ReverseOrderSkipsBisection", "reverse order"},
+    {"QuantileBelowSmallestMidpoint", "both statements met"},
+    {"TargetInBranchGap", "both statements met"},
+    {"SameXDifferentPercentages", "the two statements give different percentages at the same x"},
+    {"LowerXZero", "a lower x of exactly 0 lies below the lower quantile at every total"},
+    {"UpperXZero", "Invalid floating point operation"},
+    {"UpperXOne", "Invalid floating point operation"},
+    // The tool refuses an x outside [0, 1] before it solves.
+    {"LowerXNegative", "'-0.1' is outside [0, 1]"},
 };
+
+void PrintTo(const WorkedExample& ex, std::ostream* os) {
+    worked::PrintTo(worked::Named(ex.name), os);
+}
 
 class WorkedExampleTest : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(WorkedExampleTest, PrintsTheCalculatorsResults) {
-    const WorkedExample& ex = GetParam();
-    const ToolRun run = RunTool(ex.args);
+    const WorkedExample& note = GetParam();
+    const worked::Example& ex = worked::Named(note.name);
+    const std::vector<std::string> args = worked::Inputs(ex);
+    const ToolRun run = RunTool(args);
     ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, ex.status == "error" ? 1 : 0);
+    EXPECT_EQ(run.exitCode, ex.Fails() ? 1 : 0);
     EXPECT_EQ(run.err, "");
     const auto rows = Rows(run);
     ASSERT_EQ(rows.size(), 1u);
     const auto& row = rows[0];
-    EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 4), ex.args);
+    EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 4), args);
     std::string shown;
     for (const Column c : {kMean, kTotal, kBrack1, kBrack2, kBrack3}) {
         if (!row[c].empty()) shown += (shown.empty() ? "" : " ") + row[c];
     }
-    EXPECT_EQ(shown, ex.shown);
-    EXPECT_EQ(row[kStatus], ex.status);
-    EXPECT_NE(row[kNote].find(ex.noteFragment), std::string::npos) << row[kNote];
-    if (ex.status != "error") ExpectShapeParametersMatch(row);
+    EXPECT_EQ(shown, worked::ShownLine(ex));
+    EXPECT_EQ(row[kStatus], ex.verdict);
+    EXPECT_NE(row[kNote].find(note.noteFragment), std::string::npos) << row[kNote];
+    if (!ex.Fails()) ExpectShapeParametersMatch(row);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkedExampleTest, ::testing::ValuesIn(kWorkedExamples),

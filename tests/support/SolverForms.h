@@ -3,23 +3,16 @@
 // program creates them at start-up and destroyed at the end; and one
 // calculation's inputs, entered as the calculator enters them.
 
+#include "fit/FitResult.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Form.h"
 #include "solver/ParamUnit.h"
 
-// One calculation's inputs: the lower and the upper quantile statement.
-struct Statements {
-    int lowerQ;
-    long double lowerX;
-    int upperQ;
-    long double upperX;
-};
-
-inline void EnterStatements(const Statements& s) {
-    ParamForm->LowerQ = s.lowerQ;
-    ParamForm->LowerX = s.lowerX;
-    ParamForm->UpperQ = s.upperQ;
-    ParamForm->UpperX = s.upperX;
+inline void EnterStatements(const fit::Statements& s) {
+    ParamForm->LowerQ = s.lower.percent;
+    ParamForm->LowerX = s.lower.x;
+    ParamForm->UpperQ = s.upper.percent;
+    ParamForm->UpperX = s.upper.x;
 }
 
 class SolverForms {
@@ -28,7 +21,7 @@ class SolverForms {
         platform::CreateForm(BetaForm);
         platform::CreateForm(ParamForm);
     }
-    explicit SolverForms(const Statements& s) : SolverForms() { EnterStatements(s); }
+    explicit SolverForms(const fit::Statements& s) : SolverForms() { EnterStatements(s); }
     ~SolverForms() {
         platform::DestroyForms();
         BetaForm = nullptr;

@@ -10,6 +10,7 @@
 
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "calculator/MainUnit.h"
 #include "fit/FitText.h"
 #include "platform/NumberText.h"
@@ -81,7 +82,7 @@ class AccessibilityTest : public QObject {
     void resultsDescribeTheVerdict_data() {
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("fit") << QStringList{"5", "0.15", "15", "0.75"} << "fit";
+        QTest::newRow("fit") << Texts(worked::Inputs(worked::First())) << "fit";
         QTest::newRow("approximate") << QStringList{"5", "0.0001", "95", "0.001"} << "approximate";
     }
 

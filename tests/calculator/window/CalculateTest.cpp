@@ -8,13 +8,14 @@
 
 #include "CalculatorSession.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "platform/NumberText.h"
 #include "solver/ParamUnit.h"
 
 namespace {
 
 const QStringList kDesignCaptions = {"Panel1", "Panel2", "Panel3", "Panel4", "Panel5"};
-const QStringList kFirstResults = {"0.88611364", "0.53955078", "23", "25", "12"};
+const QStringList kFirstResults = ShownPanels(worked::First());
 
 // Standard output closed for the lifetime of the object, as for a program
 // started without a console.
@@ -60,31 +61,11 @@ class CalculateTest : public QObject {
         QTest::addColumn<QString>("upperQ");
         QTest::addColumn<QString>("upperX");
         QTest::addColumn<QStringList>("panels");
-        QTest::newRow("5/0.2 95/0.6")
-            << "5"
-            << "0.2"
-            << "95"
-            << "0.6" << QStringList{"0.39160547", "15.15625", "64", "25", "10"};
-        QTest::newRow("10/0.1 90/0.3")
-            << "10"
-            << "0.1"
-            << "90"
-            << "0.3" << QStringList{"0.19437005", "24.625", "53", "26", "9"};
-        QTest::newRow("50/0.5 95/0.9")
-            << "50"
-            << "0.5"
-            << "95"
-            << "0.9" << QStringList{"0.49993986", "3.0625", "26", "24", "7"};
-        QTest::newRow("no bracket")
-            << "5"
-            << "0.5"
-            << "95"
-            << "0.5001" << QStringList{"0.49782836", "262144", "81", "31", "0"};
-        QTest::newRow("reverse order")
-            << "50"
-            << "0.9"
-            << "95"
-            << "0.5" << QStringList{"0.49772836", "262144", "33", "31", "0"};
+        for (const worked::Example& example : worked::Solved()) {
+            const QStringList in = Texts(worked::Inputs(example));
+            QTest::newRow(example.name)
+                << in[0] << in[1] << in[2] << in[3] << ShownPanels(example);
+        }
     }
 
     void workedExamples() {

@@ -12,6 +12,7 @@
 
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "calculator/MainUnit.h"
 #include "fit/FitFormats.h"
 #include "platform/NumberText.h"
@@ -81,7 +82,7 @@ class CopyTest : public QObject {
         QFETCH(QString, where);
         CalculatorSession session;
         // Not the first example, so nothing is left over from an earlier fit.
-        session.Calculate("5", "0.2", "95", "0.6");
+        CalculateExample(session, worked::Named("BisectFrom32"));
         QMenu* menu = nullptr;
         if (where.startsWith(QStringLiteral("Panel"))) {
             QVERIFY(RightClick(session.Label(qPrintable(where))));

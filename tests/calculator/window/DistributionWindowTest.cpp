@@ -25,6 +25,7 @@
 
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "calculator/MainUnit.h"
 #include "calculator/ResultActions.h"
 #include "fit/FitFormats.h"
@@ -103,8 +104,8 @@ bool SameAtSixDigits(double shown, double exact) {
     return std::abs(shown - exact) <= 5e-6 * std::abs(exact);
 }
 
-// The first example's fit, to six significant digits, from mpmath at
-// n = 0.53955078125 and m = 0.88611364 (a = 0.47810331, b = 0.061447475).
+// The first example's fit, to six significant digits, as mpmath gives it at
+// n = 0.53955078125 and m = 0.88611364 (tests/reference/first_example.tsv).
 const QString kFirstCaption =
     QString::fromUtf8("Beta(a = 0.478103, b = 0.0614475) \u00B7 m = 0.886114 \u00B7 n = 0.539551");
 
@@ -393,15 +394,17 @@ class DistributionWindowTest : public QObject {
         QVERIFY(panel->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
-    // The first example against mpmath's a and b, not the program's own.
+    // The first example against mpmath's a and b (tests/reference), not the
+    // program's own.
     void numbersAgreeWithReferenceValues() {
         CalculatorSession session;
         session.Click("Button1");
         QVERIFY(Open(session, Way::CtrlD));
         QTRY_VERIFY(ShownDistribution() != nullptr);
         const QString numbers = ShownDistribution()->NumbersText();
-        QVERIFY(SameAtSixDigits(Value(numbers, QStringLiteral("a")), 0.47810331));
-        QVERIFY(SameAtSixDigits(Value(numbers, QStringLiteral("b")), 0.061447475));
+        const auto reference = FirstExampleReference();
+        QVERIFY(SameAtSixDigits(Value(numbers, QStringLiteral("a")), reference.at("a")));
+        QVERIFY(SameAtSixDigits(Value(numbers, QStringLiteral("b")), reference.at("b")));
     }
 
     void verdictInTheTooltipsWords_data() {

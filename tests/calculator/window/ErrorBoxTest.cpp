@@ -11,6 +11,7 @@
 
 #include "CalculatorSession.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "platform/Errors.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/FormWindow.h"
@@ -196,9 +197,9 @@ class ErrorBoxTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
                                   static_cast<QWidget*>(session.Button("Button1")), kPatience);
         QCOMPARE(session.Label("Panel1")->text(), QStringLiteral("Panel1"));
-        session.Retype("Edit1", "0.15");
+        session.Retype("Edit1", QString::fromStdString(worked::First().in.lower.xText));
         session.Click("Button1");
-        QCOMPARE(session.Label("Panel1")->text(), QStringLiteral("0.88611364"));
+        QCOMPARE(session.Label("Panel1")->text(), QString(worked::First().shownMean));
     }
 };
 

@@ -7,11 +7,12 @@
 
 #include "CalculatorSession.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 
 namespace {
 
 const QStringList kDesignCaptions = {"Panel1", "Panel2", "Panel3", "Panel4", "Panel5"};
-const QStringList kFirstResults = {"0.88611364", "0.53955078", "23", "25", "12"};
+const QStringList kFirstResults = ShownPanels(worked::First());
 const char* const kTabOrder[] = {"Button1", "BitBtn1", "SpinEdit1", "SpinEdit2", "Edit2", "Edit1"};
 
 QString FocusName() {

@@ -15,6 +15,7 @@
 #include "CalculatorSession.h"
 #include "ResultsTestSupport.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "platform/qt/FormWindow.h"
 
 namespace {
@@ -108,9 +109,9 @@ class PlacementTest : public QObject {
     // At its default size the numbers panel shows its widest lines whole.
     void numbersPanelWithoutScrollingAtTheDefaultSize_data() {
         QTest::addColumn<QStringList>("inputs");
-        QTest::newRow("first example") << QStringList{"5", "0.15", "15", "0.75"};
+        QTest::newRow("first example") << Texts(worked::Inputs(worked::First()));
         QTest::newRow("small x values") << QStringList{"5", "0.0001", "95", "0.001"};
-        QTest::newRow("spike") << QStringList{"5", "0.5", "95", "0.5001"};
+        QTest::newRow("spike") << Texts(worked::Inputs(worked::Named("NeverMetSkipsBisection")));
     }
 
     void numbersPanelWithoutScrollingAtTheDefaultSize() {

@@ -14,6 +14,7 @@
 
 #include "CalculatorSession.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "calculator/MainUnit.h"
 #include "plot/PlotGeometry.h"
 #include "plot/PlotPainter.h"
@@ -226,13 +227,13 @@ class PlotPaintTest : public QObject {
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<bool>("moveStatementsOut");
         const QList<std::pair<const char*, QStringList>> shapes = {
-            {"first example (a and b below 1)", {"5", "0.15", "15", "0.75"}},
+            {"first example (a and b below 1)", Texts(worked::Inputs(worked::First()))},
             {"a below 1", {"50", "0.05", "90", "0.5"}},
             {"b below 1", {"10", "0.5", "50", "0.95"}},
-            {"n = 262144", {"5", "0.5", "95", "0.5001"}},
+            {"n = 262144", Texts(worked::Inputs(worked::Named("NeverMetSkipsBisection")))},
             {"uniform", {"25", "0.25", "75", "0.75"}},
             {"approximate near 0", {"5", "0.0001", "95", "0.001"}},
-            {"bell", {"5", "0.2", "95", "0.6"}},
+            {"bell", Texts(worked::Inputs(worked::Named("BisectFrom32")))},
         };
         for (const auto& [name, inputs] : shapes) {
             QTest::newRow(name) << inputs << false;
@@ -240,7 +241,7 @@ class PlotPaintTest : public QObject {
         // The spike's statements moved far away from its mass: drawn at the
         // edges.
         QTest::newRow("statements outside the range")
-            << QStringList{"5", "0.5", "95", "0.5001"} << true;
+            << Texts(worked::Inputs(worked::Named("NeverMetSkipsBisection"))) << true;
     }
 
     void everyShapePaintsFiniteCoordinates() {

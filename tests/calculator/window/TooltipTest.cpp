@@ -13,6 +13,7 @@
 
 #include "CalculatorSession.h"
 #include "WindowTests.h"
+#include "WorkedExampleTexts.h"
 #include "numerics/BetaUnit.h"
 #include "solver/ParamUnit.h"
 
@@ -82,24 +83,29 @@ class TooltipTest : public QObject {
         QVERIFY(session.Label("Panel1")->toolTip().isEmpty());
     }
 
-    // Reference values from mpmath for n = 0.53955078125 and m = 0.88611364:
-    // a = 0.47810331, b = 0.061447475, the 5 % quantile 0.14997272 and the
-    // 15 % quantile 0.74999999 (the searches stop within 1e-8 in probability,
-    // about 6e-8 in x here).
+    // Reference values from mpmath (tests/reference/first_example.tsv) for
+    // n = 0.53955078125 and m = 0.88611364: a, b and the 5 % and 15 %
+    // quantiles (the searches stop within 1e-8 in probability, about 6e-8 in
+    // x here).
     void hintAfterAFit() {
+        const auto reference = FirstExampleReference();
+        QCOMPARE(reference.size(), std::size_t{4});
         CalculatorSession session;
         session.Click("Button1");
         const QString hint = session.Label("Panel1")->toolTip();
         QCOMPARE(session.Label("Panel2")->toolTip(), hint);
-        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("a = n\u00B7m =")), 0.47810331, 2e-8),
-                 qPrintable(hint));
+        QVERIFY2(
+            Near(NumberAfter(hint, QString::fromUtf8("a = n\u00B7m =")), reference.at("a"), 2e-8),
+            qPrintable(hint));
         QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("b = n\u00B7(1 \u2212 m) =")),
-                      0.061447475, 2e-9),
+                      reference.at("b"), 2e-9),
                  qPrintable(hint));
         // A percentage keeps its sign by a no-break space.
-        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("5\u00A0% quantile:")), 0.14997272, 2e-7),
+        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("5\u00A0% quantile:")),
+                      reference.at("quantile05"), 2e-7),
                  qPrintable(hint));
-        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("15\u00A0% quantile:")), 0.75, 2e-7),
+        QVERIFY2(Near(NumberAfter(hint, QString::fromUtf8("15\u00A0% quantile:")),
+                      reference.at("quantile15"), 2e-7),
                  qPrintable(hint));
         QVERIFY(hint.contains(QStringLiteral("(asked 0.15)")));
         QVERIFY(hint.contains(QStringLiteral("(asked 0.75)")));
@@ -160,7 +166,7 @@ class TooltipTest : public QObject {
         }
         QCOMPARE(Background(session.Label("Panel3")), normal);
 
-        session.Calculate("5", "0.15", "15", "0.75");
+        CalculateExample(session, worked::First());
         for (const char* name : {"Panel1", "Panel2"}) {
             QCOMPARE(Background(session.Label(name)), normal);
         }
@@ -190,10 +196,12 @@ class TooltipTest : public QObject {
 
     void hintAgreesWithTheTool_data() {
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("fit") << QStringList{"5", "0.15", "15", "0.75"};
+        QTest::newRow("fit") << Texts(worked::Inputs(worked::First()));
         QTest::newRow("approximate") << QStringList{"5", "0.0001", "95", "0.001"};
-        QTest::newRow("no-bracket") << QStringList{"5", "0.492", "95", "0.5001"};
-        QTest::newRow("reverse order") << QStringList{"50", "0.9", "95", "0.5"};
+        QTest::newRow("no-bracket")
+            << Texts(worked::Inputs(worked::Named("MetAt65536SkipsBisection")));
+        QTest::newRow("reverse order")
+            << Texts(worked::Inputs(worked::Named("ReverseOrderSkipsBisection")));
         QTest::newRow("iteration-limit") << QStringList{"1", "0.001", "1", "0.01"};
     }
 

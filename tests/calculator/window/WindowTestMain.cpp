@@ -1,8 +1,14 @@
 // Runs the calculator window's test classes under one application object,
 // as the program itself has one. With a class name as the first argument
 // only that class runs (CTest runs each class as its own test).
+//
+// Run directly, without CTest, the program sets up what CTest gives it: the
+// offscreen platform on the common desktop screen and the C locale. Settings
+// already in the environment are kept.
 
+#include <QByteArray>
 #include <QTest>
+#include <QtGlobal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -12,7 +18,21 @@
 #include "WindowTests.h"
 #include "platform/qt/Application.h"
 
+namespace {
+
+void SetIfUnset(const char* name, const QByteArray& value) {
+    if (!qEnvironmentVariableIsSet(name)) qputenv(name, value);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VANTREL_DESKTOP_SCREEN_CONFIG);
+        SetIfUnset("VANTREL_TEST_SCREEN", VANTREL_DESKTOP_SCREEN_SIZE);
+    }
+    // The C locale pins the decimal separator to the point.
+    SetIfUnset("LC_ALL", "C");
     platform::qt::Application application(argc, argv);
     const std::map<std::string, std::function<std::unique_ptr<QObject>()>> classes = {
         {"StartupTest", [] { return MakeStartupTest(); }},
