@@ -119,42 +119,11 @@ std::vector<std::vector<std::string>> TsvRecords(const std::string& out) {
     return records;
 }
 
-// RFC 4180: records end in CR LF; a quoted field may hold commas, doubled
-// quotes and line breaks.
-std::vector<std::vector<std::string>> CsvRecords(const std::string& out) {
-    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char c = out[i];
-        std::string& field = records.back().back();
-        if (quoted) {
-            if (c == '"' && i + 1 < out.size() && out[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            records.back().emplace_back();
-        } else if (c == '\r' && i + 1 < out.size() && out[i + 1] == '\n') {
-            ++i;
-            records.emplace_back(1);
-        } else {
-            EXPECT_NE(c, '\n') << "a line break outside quotes without CR";
-            field += c;
-        }
-    }
-    EXPECT_EQ(records.back(), std::vector<std::string>(1)) << "the last record has no CR LF";
-    records.pop_back();
+std::vector<std::vector<std::string>> CsvTable(const std::string& out) {
+    std::vector<std::vector<std::string>> records = toolprocess::CsvRecords(out);
     EXPECT_FALSE(records.empty());
     if (records.empty()) return {};
-    std::vector<std::string> header;
-    for (const std::string& column : Fields(kHeader)) header.push_back(column);
-    EXPECT_EQ(records[0], header);
+    EXPECT_EQ(records[0], Fields(kHeader));
     records.erase(records.begin());
     return records;
 }
@@ -179,16 +148,8 @@ std::vector<Row> JsonRows(const std::string& out) {
 // Plain text: blocks apart by blank lines, each starting with its label;
 // "a = " and "b = " lines for a solved row, and the verdict.
 std::vector<Row> TextRows(const std::string& out) {
-    std::vector<std::vector<std::string>> blocks(1);
-    for (const std::string& line : Lines(out)) {
-        if (line.empty()) {
-            blocks.emplace_back();
-        } else {
-            blocks.back().push_back(line);
-        }
-    }
     std::vector<Row> rows;
-    for (const auto& block : blocks) {
+    for (const auto& block : toolprocess::Blocks(out)) {
         EXPECT_FALSE(block.empty());
         if (block.empty()) continue;
         Row row;
@@ -262,7 +223,7 @@ struct FormatCase {
 
 const FormatCase kFormats[] = {
     {"Tsv", "tsv", [](const std::string& out) { return TableRows(TsvRecords(out)); }},
-    {"Csv", "csv", [](const std::string& out) { return TableRows(CsvRecords(out)); }},
+    {"Csv", "csv", [](const std::string& out) { return TableRows(CsvTable(out)); }},
     {"Json", "json", JsonRows},
     {"Text", "text", TextRows},
     {"R", "r",
@@ -354,7 +315,7 @@ TEST(SolveToolSessionTest, ErrorRowKeepsItsColumnsAndTypedTextItsField) {
     EXPECT_EQ(records[3][kMethod], "log pool");
 
     // A spreadsheet reads the name as text, not as a formula.
-    const auto csv = CsvRecords(RunTool({"--session", kHandMade, "--format", "csv"}).out);
+    const auto csv = CsvTable(RunTool({"--session", kHandMade, "--format", "csv"}).out);
     ASSERT_EQ(csv.size(), 4u);
     EXPECT_EQ(csv[1][kName], "'=Bo,\tthe \"second\"");
 
