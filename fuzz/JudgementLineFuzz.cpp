@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RowColumns.h"
 #include "fit/Judgement.h"
 #include "solvetool/Input.h"
 #include "solvetool/JudgementCase.h"
@@ -50,24 +51,9 @@ bool SameSet(const fit::JudgementSet& l, const fit::JudgementSet& r) {
     return true;
 }
 
-std::vector<std::string_view> Columns(std::string_view line) {
-    std::vector<std::string_view> columns;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        columns.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) return columns;
-        start = tab + 1;
-    }
-}
-
 void CheckRow(const std::string& row) {
     static const std::string kHeader = solvetool::JudgementHeaderLine();
-    static const std::size_t kColumns = std::count(kHeader.begin(), kHeader.end(), '\t') + 1;
-    if (row.empty() || row.back() != '\n') Fail("no line break at the end", row);
-    const std::string_view body(row.data(), row.size() - 1);
-    if (body.find('\n') != std::string_view::npos) Fail("more than one line", row);
-    const std::vector<std::string_view> columns = Columns(body);
-    if (columns.size() != kColumns) Fail("wrong number of columns", row);
+    const std::vector<std::string_view> columns = fuzzrows::RowColumns(row, kHeader, Fail);
     // judgements a b m n method status worst note
     const std::string_view status = columns[6];
     const bool error = status == "error";

@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 
+#include "RowColumns.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Console.h"
 #include "platform/Form.h"
@@ -36,16 +37,6 @@ using solvetool::LineReader;
 constexpr int kDigits = 8;
 constexpr std::size_t kFields = 4;
 
-std::vector<std::string_view> Columns(std::string_view line) {
-    std::vector<std::string_view> columns;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        columns.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) return columns;
-        start = tab + 1;
-    }
-}
-
 [[noreturn]] void Fail(const char* what, std::string_view row) {
     std::fprintf(stderr, "vantrel-solve row: %s: %.*s\n", what, static_cast<int>(row.size()),
                  row.data());
@@ -54,14 +45,10 @@ std::vector<std::string_view> Columns(std::string_view line) {
 
 void CheckRow(const std::string& row) {
     static const std::string kHeader = solvetool::HeaderLine();
-    static const std::size_t kColumns = std::count(kHeader.begin(), kHeader.end(), '\t') + 1;
-    if (row.empty() || row.back() != '\n') Fail("no line break at the end", row);
-    const std::string_view body(row.data(), row.size() - 1);
-    if (body.find('\n') != std::string_view::npos) Fail("more than one line", row);
-    const std::vector<std::string_view> columns = Columns(body);
-    if (columns.size() != kColumns) Fail("wrong number of columns", row);
-    const std::string_view status = columns[kColumns - 2];
-    const std::string_view note = columns[kColumns - 1];
+    const std::vector<std::string_view> columns = fuzzrows::RowColumns(row, kHeader, Fail);
+    const std::size_t count = columns.size();
+    const std::string_view status = columns[count - 2];
+    const std::string_view note = columns[count - 1];
     const bool error = status == "error";
     if (!error && status != "fit" && status != "approximate" && status != "no-bracket" &&
         status != "iteration-limit") {
@@ -69,7 +56,7 @@ void CheckRow(const std::string& row) {
     }
     if (error && note.empty()) Fail("error row without a note", row);
     // mean, total, a, b and the three peaks: empty exactly in an error row.
-    for (std::size_t i = kFields; i < kColumns - 2; ++i) {
+    for (std::size_t i = kFields; i < count - 2; ++i) {
         if (columns[i].empty() != error) Fail("number columns do not match the status", row);
     }
 }

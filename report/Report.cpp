@@ -134,29 +134,16 @@ PlottedFit ForPlot(const session::Expert& expert, const fit::FitResult& result) 
 // for the model-code formats.
 struct SessionFits {
     session::PooledSession pooled;
-    // The log pool as a result: a Beta given by a formula, exact by
-    // construction, so it has no judgement to miss.
+    // The log pool as a result (session::LogPoolResult).
     std::optional<fit::FitResult> logPool;
     std::optional<fit::FitResult> chosen;
     std::string chosenName;
 };
 
-fit::FitResult FormulaResult(session::BetaShape shape) {
-    fit::FitResult r;
-    r.outcome = fit::Outcome::Fit;
-    r.method = "log pool";
-    r.note = "the normalised weighted geometric mean of the experts' densities";
-    r.a = shape.a;
-    r.b = shape.b;
-    r.n = r.a + r.b;
-    r.m = r.a / r.n;
-    return r;
-}
-
 SessionFits FitSession(const session::Session& session) {
     SessionFits fits;
     fits.pooled = session::PoolSession(session, fit::FitOptions{.sensitivity = true});
-    if (fits.pooled.logPool) fits.logPool = FormulaResult(*fits.pooled.logPool);
+    if (fits.pooled.logPool) fits.logPool = session::LogPoolResult(*fits.pooled.logPool);
     const session::ChosenPrior& prior = session.prior;
     switch (prior.choice) {
         case session::PriorChoice::LinearBeta:

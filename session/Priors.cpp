@@ -55,6 +55,18 @@ PooledSession PoolSession(const Session& session, const fit::FitOptions& options
     return result;
 }
 
+fit::FitResult LogPoolResult(BetaShape shape) {
+    fit::FitResult r;
+    r.outcome = fit::Outcome::Fit;
+    r.method = "log pool";
+    r.note = "the normalised weighted geometric mean of the experts' densities";
+    r.a = shape.a;
+    r.b = shape.b;
+    r.n = r.a + r.b;
+    r.m = r.a / r.n;
+    return r;
+}
+
 std::optional<BetaShape> ChosenBeta(const Session& session, const PooledSession& pooled) {
     switch (session.prior.choice) {
         case PriorChoice::LinearBeta:

@@ -54,6 +54,11 @@ struct PooledSession {
 // Fits every expert and pools those with a fit, each with its weight.
 PooledSession PoolSession(const Session& session, const fit::FitOptions& options = {});
 
+// The log pool as a fit result, for everything that shows or exports a
+// result: a Beta given by a formula, exact by construction, so it has no
+// judgement to miss and its outcome is Fit; method "log pool".
+fit::FitResult LogPoolResult(BetaShape shape);
+
 // The shape parameters of the prior the session chose; empty when that
 // prior does not exist (no pool, or the chosen expert has no fit).
 std::optional<BetaShape> ChosenBeta(const Session& session, const PooledSession& pooled);

@@ -13,6 +13,7 @@
 #include "platform/Form.h"
 #include "platform/StandardStreams.h"
 #include "platform/Version.h"
+#include "session/SessionFile.h"
 #include "solver/ParamUnit.h"
 #include "solvetool/Case.h"
 #include "solvetool/Console.h"
@@ -21,6 +22,7 @@
 #include "solvetool/Line.h"
 #include "solvetool/Options.h"
 #include "solvetool/Rows.h"
+#include "solvetool/SessionCase.h"
 
 namespace {
 
@@ -83,6 +85,14 @@ class Session {
         const bool first = !answered_;
         answered_ = true;
         return out_.Write(JudgementCaseText(row, format_, digits_, first));
+    }
+
+    // A row of a session file (--session).
+    bool Emit(SessionRow row) {
+        Note(row.row.result);
+        const bool first = !answered_;
+        answered_ = true;
+        return out_.Write(SessionCaseText(row, format_, digits_, first));
     }
 
     // JSON carries the sensitivity of each judgement fit; the other formats
@@ -171,13 +181,31 @@ int main(int argc, char** argv) {
         return out.Write(std::string(platform::kVersionLine) + "\n") ? kAllSolved : kStreamFailure;
     }
     Session session(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
-    if (const std::string preamble =
-            options.judgements ? JudgementPreamble(options.format) : Preamble(options.format);
-        !preamble.empty() && !out.Write(preamble)) {
-        return kStreamFailure;
+    // The whole session file reads before anything is written: a file with
+    // a fault gives its message alone.
+    std::optional<session::Session> sessionFile;
+    if (options.session) {
+        try {
+            sessionFile = ReadSessionFile(*options.session);
+        } catch (const session::SessionFileError& e) {
+            WriteError(e.what());
+            return kStreamFailure;
+        }
     }
+    const std::string preamble = sessionFile          ? SessionPreamble(options.format)
+                                 : options.judgements ? JudgementPreamble(options.format)
+                                                      : Preamble(options.format);
+    if (!preamble.empty() && !out.Write(preamble)) return kStreamFailure;
     bool completed = false;
-    if (options.values.empty()) {
+    if (sessionFile) {
+        completed = true;
+        for (SessionRow& row : SessionRows(*sessionFile, session.WantsSensitivity())) {
+            if (!session.Emit(std::move(row))) {
+                completed = false;
+                break;
+            }
+        }
+    } else if (options.values.empty()) {
         completed = RunBatch(session, options.judgements);
     } else if (options.judgements) {
         completed = session.Emit(SolveJudgementWords(options.values, session.WantsSensitivity()));

@@ -63,6 +63,14 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.strict = true;
         } else if (arg == "--judgements") {
             options.judgements = true;
+        } else if (arg == "--session") {
+            if (i + 1 == argc) {
+                options.usageError = "--session needs a file name (- for standard input)";
+            } else {
+                options.session = argv[++i];
+            }
+        } else if (arg.starts_with("--session=")) {
+            options.session = std::string(arg.substr(arg.find('=') + 1));
         } else if (arg == "--digits") {
             if (i + 1 == argc) {
                 options.usageError = "--digits needs a value";
@@ -83,8 +91,19 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.usageError = "unknown option '" + std::string(arg) + "'";
         }
     }
+    if (options.usageError.empty() && options.session) {
+        if (options.session->empty()) {
+            options.usageError = "--session needs a file name (- for standard input)";
+        } else if (options.judgements) {
+            options.usageError = "--session and --judgements cannot be combined";
+        } else if (!options.values.empty()) {
+            options.usageError = "--session reads only its file, but " +
+                                 std::to_string(options.values.size()) +
+                                 " other value(s) were given";
+        }
+    }
     if (options.usageError.empty() && !options.help && !options.version && !options.judgements &&
-        !options.values.empty() && options.values.size() != kValuesPerCase) {
+        !options.session && !options.values.empty() && options.values.size() != kValuesPerCase) {
         options.usageError =
             "expected the four values LQ LX UQ UX, or none to read cases from "
             "standard input; got " +
@@ -98,6 +117,7 @@ std::string_view HelpText() {
   or:  vantrel-solve [--format F] [--digits N] [--strict] < cases
   or:  vantrel-solve --judgements [--format F] [--digits N] [--strict]
                      [JUDGEMENT...]
+  or:  vantrel-solve --session FILE [--format F] [--digits N] [--strict]
   or:  vantrel-solve --help | --version
 Fits Beta(a, b) on [0, 1] to two quantile statements, with the same numbers
 the Vantrel calculator shows: LQ percent of the distribution at or below LX
@@ -115,6 +135,9 @@ Options:
   --format F     write each case in the form F (below); tsv by default
   --digits N     print the numbers with N significant digits (1 to 21)
   --judgements   read sets of judgements instead of two statements (below)
+  --session FILE
+                 fit and pool the experts of a session file (below); - reads
+                 the file from standard input
   --strict       exit with status 4 when a row is approximate, no-bracket or
                  iteration-limit (a prior that misses its judgements)
   -h, --help     print this help and exit
@@ -222,10 +245,27 @@ is the judgement the fit depends on most); "inputs" numbers and "peaks" are
 null. The model code formats write the prior as for two statements; text
 adds the method.
 
+Session (--session FILE): the experts of a .vantrel session file, each one's
+judgements fitted as a case of --judgements is, one row per expert in the
+file's order; then one row for the Beta closest to the linear pool of the
+experts that have a fit (fitted to the pool's quantiles, with its verdict and
+worst miss) and one for the log pool. An expert without a fit is an error row
+and the other rows still come; without any fit both pool rows are errors. A
+file that does not read gives a message naming it and what is wrong, and
+nothing else. The tables put three columns before the judgement columns:
+  prior        expert, linear-beta or log-pool
+  name         the expert's name, or what the pooled prior is
+  chosen       yes for the prior the session chose, else no
+JSON adds "prior", "expert" (its number from 1; null for a pool), "name" and
+"chosen" (true or false). Text and the model code formats put a label before
+each row ("expert 1: NAME", a comment line in model code); the chosen one's
+label ends in (the session's prior).
+
 Exit status: 0 when every case solved (approximate rows count as solved),
-1 when any row is an error, 2 for a wrong command line, 3 when the input
-could not be read or the output could not be written, 4 with --strict when
-no row is an error but a row is approximate, no-bracket or iteration-limit.
+1 when any row is an error, 2 for a wrong command line, 3 when the input or
+the session file could not be read or the output could not be written, 4
+with --strict when no row is an error but a row is approximate, no-bracket
+or iteration-limit.
 A line longer than 65536 bytes (a CR before its line break not counted) is
 one error row, whether or not it ends in a line break.
 )";

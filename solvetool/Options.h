@@ -23,6 +23,9 @@ struct Options {
     // --judgements: cases are sets of judgements in the line grammar of
     // fit/Judgement.h, answered by the general fitter.
     bool judgements = false;
+    // --session FILE: the experts and pooled priors of a session file ("-"
+    // for standard input) instead of cases.
+    std::optional<std::string> session;
     // LQ LX UQ UX (with --judgements: the words of one case), or none for a
     // batch.
     std::vector<std::string> values;

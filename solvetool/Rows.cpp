@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "session/Session.h"
 
 namespace solvetool {
 
@@ -242,6 +245,83 @@ std::string JudgementCaseText(const JudgementRow& row, const OutputFormat& forma
         return text + fit::FormatFit(row.result, fitFormat, digits);
     }
     return fit::FormatFitLine(row.result, fitFormat, digits);
+}
+
+namespace {
+
+constexpr std::string_view kSessionColumns[] = {"prior", "name", "chosen"};
+
+std::vector<std::string> SessionHeader() {
+    std::vector<std::string> columns(std::begin(kSessionColumns), std::end(kSessionColumns));
+    columns.insert(columns.end(), std::begin(kJudgementColumns), std::end(kJudgementColumns));
+    return columns;
+}
+
+std::vector<std::string> SessionColumns(const SessionRow& row, int digits) {
+    std::vector<std::string> columns{std::string(session::PriorChoiceName(row.prior)), row.name,
+                                     row.chosen ? "yes" : "no"};
+    for (std::string& column : JudgementColumns(row.row, digits)) {
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+// A text as a JSON string; bytes that are not UTF-8 (which a session file
+// cannot hold) would become U+FFFD.
+std::string JsonText(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string SessionJson(const SessionRow& row) {
+    const std::string object =
+        fit::FormatJudgementJson(row.row.result, row.row.words, row.row.canonical);
+    const bool expert = row.prior == session::PriorChoice::Expert;
+    std::string members =
+        "{\"prior\":" + JsonText(std::string(session::PriorChoiceName(row.prior)));
+    members += ",\"expert\":";
+    members += expert ? platform::IntToText(static_cast<std::int32_t>(row.expert + 1)) : "null";
+    members += ",\"name\":" + JsonText(row.name);
+    members += ",\"chosen\":";
+    members += row.chosen ? "true," : "false,";
+    // The fit's object without its opening brace follows.
+    return members + object.substr(1);
+}
+
+std::string CommentMark(fit::Format format) {
+    for (const fit::FormatInfo& info : fit::Formats()) {
+        if (info.format == format) return std::string(info.commentMark);
+    }
+    return "#";
+}
+
+}  // namespace
+
+std::string SessionPreamble(const OutputFormat& format) {
+    if (format == OutputFormat(Table::Tsv)) return TsvLine(SessionHeader());
+    if (format == OutputFormat(Table::Csv)) return CsvLine(SessionHeader());
+    return {};
+}
+
+std::string SessionCaseText(const SessionRow& row, const OutputFormat& format, int digits,
+                            bool first) {
+    if (const auto* table = std::get_if<Table>(&format)) {
+        return *table == Table::Tsv ? TsvLine(SessionColumns(row, digits))
+                                    : CsvLine(SessionColumns(row, digits));
+    }
+    const fit::Format fitFormat = std::get<fit::Format>(format);
+    if (fitFormat == fit::Format::Json) return SessionJson(row);
+    const fit::FitResult& result = row.row.result;
+    if (fitFormat == fit::Format::Text) {
+        std::string text = first ? "" : "\n";
+        text += SessionRowLabel(row, EscapeField(row.name)) + "\n";
+        if (const std::string echo = row.row.Echo(); !echo.empty()) {
+            text += "case: " + EscapeField(echo) + "\n";
+        }
+        if (fit::HasSolution(result.outcome)) text += "method: " + result.method + "\n";
+        return text + fit::FormatFit(result, fitFormat, digits);
+    }
+    return CommentMark(fitFormat) + " " + SessionRowLabel(row, fit::CommentSafe(row.name)) + "\n" +
+           fit::FormatFitLine(result, fitFormat, digits);
 }
 
 }  // namespace solvetool

@@ -12,6 +12,7 @@
 
 #include "solvetool/Case.h"
 #include "solvetool/JudgementCase.h"
+#include "solvetool/SessionCase.h"
 
 namespace solvetool {
 
@@ -83,5 +84,18 @@ std::string JudgementCsvRowLine(const JudgementRow& row, int digits);
 std::string JudgementPreamble(const OutputFormat& format);
 std::string JudgementCaseText(const JudgementRow& row, const OutputFormat& format, int digits,
                               bool first);
+
+// --session: the tables put three columns before the judgement columns:
+// prior (expert, linear-beta or log-pool, as the session file names the
+// choices), name (the expert's name, or what the pooled prior is) and chosen
+// (yes for the prior the session chose, else no). JSON adds "prior",
+// "expert" (1-based; null for a pooled prior), "name" and "chosen" before
+// the judgement members. Plain text and the model code formats put a label
+// first ("expert 1: Ingrid Sørensen", "the log pool"), marked
+// "(the session's prior)" for the chosen one; in model code it is a comment
+// line of its own, its typed text kept to the letters a comment may hold.
+std::string SessionPreamble(const OutputFormat& format);
+std::string SessionCaseText(const SessionRow& row, const OutputFormat& format, int digits,
+                            bool first);
 
 }  // namespace solvetool

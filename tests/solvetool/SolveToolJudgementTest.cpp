@@ -95,31 +95,9 @@ void CheckTsv(const std::string& out, std::size_t cases) {
     CheckRows(Rows(out), cases);
 }
 
-// CSV with nothing that needs quoting here: the records are the tsv's
-// columns separated by commas, each line ending in CR LF.
+// CSV: the tsv's columns as RFC 4180 records, each ending in CR LF.
 void CheckCsv(const std::string& out, std::size_t cases) {
-    std::vector<std::vector<std::string>> records;
-    for (const std::string& line : Lines(out)) {
-        ASSERT_FALSE(line.empty());
-        ASSERT_EQ(line.back(), '\r') << line;
-        std::vector<std::string> record;
-        std::string body = line.substr(0, line.size() - 1);
-        // The notes hold commas; they are quoted, and the last column.
-        std::string note;
-        if (const auto quote = body.find('"'); quote != std::string::npos) {
-            ASSERT_EQ(body.back(), '"') << line;
-            note = body.substr(quote + 1, body.size() - quote - 2);
-            body.erase(quote);
-        }
-        std::size_t start = 0;
-        for (std::size_t comma; (comma = body.find(',', start)) != std::string::npos;) {
-            record.push_back(body.substr(start, comma - start));
-            start = comma + 1;
-        }
-        record.push_back(body.substr(start));
-        if (!note.empty()) record.back() = note;
-        records.push_back(record);
-    }
+    std::vector<std::vector<std::string>> records = toolprocess::CsvRecords(out);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0], (std::vector<std::string>{"judgements", "a", "b", "m", "n", "method",
                                                     "status", "worst", "note"}));
@@ -210,14 +188,7 @@ void CheckCode(const std::string& out, std::size_t cases, const std::string& mar
 }
 
 void CheckText(const std::string& out, std::size_t cases) {
-    std::vector<std::vector<std::string>> blocks(1);
-    for (const std::string& line : Lines(out)) {
-        if (line.empty()) {
-            blocks.emplace_back();
-        } else {
-            blocks.back().push_back(line);
-        }
-    }
+    const std::vector<std::vector<std::string>> blocks = toolprocess::Blocks(out);
     ASSERT_EQ(blocks.size(), cases);
     for (std::size_t i = 0; i < cases; ++i) {
         ASSERT_GE(blocks[i].size(), 2u);

@@ -1,5 +1,7 @@
 #include "ToolProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -161,4 +163,61 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+std::vector<std::vector<std::string>> Blocks(const std::string& out) {
+    std::vector<std::vector<std::string>> blocks(1);
+    for (const std::string& line : Lines(out)) {
+        if (line.empty()) {
+            blocks.emplace_back();
+        } else {
+            blocks.back().push_back(line);
+        }
+    }
+    return blocks;
+}
+
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= text.size()) {
+                    ADD_FAILURE() << "unterminated quoted field";
+                    return records;
+                }
+                if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else if (text[i] == '"') {
+                    ++i;
+                    break;
+                } else {
+                    field += text[i];
+                }
+            }
+        } else {
+            while (i < text.size() && text[i] != ',' && text[i] != '\r') {
+                EXPECT_NE(text[i], '"') << "quote inside an unquoted field";
+                EXPECT_NE(text[i], '\n') << "bare line feed";
+                field += text[i++];
+            }
+        }
+        record.push_back(field);
+        field.clear();
+        if (i < text.size() && text[i] == ',') {
+            ++i;
+        } else if (text.compare(i, 2, "\r\n") == 0) {
+            i += 2;
+            records.push_back(record);
+            record.clear();
+        } else {
+            ADD_FAILURE() << "a field is followed by neither a comma nor CR LF at " << i;
+            return records;
+        }
+    }
+    EXPECT_TRUE(record.empty()) << "last record without CR LF";
+    return records;
+}
 }  // namespace toolprocess

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the vantrel-solve executable as a separate process with given
-// arguments, standard input text and environment additions.
+// arguments, standard input text and environment additions, and splits what
+// it wrote into the lines, fields, records and blocks of its formats.
 
 #include <string>
 #include <utility>
@@ -37,5 +38,12 @@ std::vector<std::string> Lines(const std::string& text);
 
 // Tab-separated fields of one line.
 std::vector<std::string> Fields(const std::string& line);
+
+// RFC 4180 records: quoted fields may hold commas, quotes (doubled) and line
+// breaks; every record ends with CR LF. Fails the test on anything else.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text);
+
+// The blocks of the text format: runs of lines between blank lines.
+std::vector<std::vector<std::string>> Blocks(const std::string& out);
 
 }  // namespace toolprocess
