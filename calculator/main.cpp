@@ -4,7 +4,7 @@
 // windows, then the message loop until the main window closes. With
 // --judgements only the judgements window opens. `--report` writes a
 // session's report without any window; a session file named on the command
-// line is opened once the calculator is up.
+// line is opened once the calculator is up, in a Judgements window.
 
 #include <QTimer>
 #include <cstdio>
@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QWidget>
 
 #include "calculator/CommandLine.h"
 #include "calculator/MainUnit.h"
@@ -109,7 +110,19 @@ int main(int argc, char** argv) {
         return code;
     }
     application.ShowForms();
-    calculator::ResultActions::Attach(*application.WindowOf(*Vantrel));
+    platform::qt::FormWindow* calculatorWindow = application.WindowOf(*Vantrel);
+    calculator::ResultActions::Attach(*calculatorWindow);
+    // A session named on the command line opens in a Judgements window of
+    // its own beside the calculator.
+    calculator::SetSessionReceiver(
+        [calculatorWindow](session::Session session, const std::filesystem::path& file) {
+            auto* window = new judgements::JudgementsWindow(
+                session, QString::fromStdString(file.string()), calculatorWindow);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->show();
+            window->raise();
+            window->activateWindow();
+        });
     if (!sessionArgument.error.empty() || sessionArgument.path) {
         // Once the window is up, so an error box has it to stand over.
         QTimer::singleShot(0, &application, [&application, &sessionArgument] {
