@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QShowEvent>
@@ -510,7 +511,20 @@ void JudgementsWindow::Build(const std::vector<Row>& rows) {
         QStringLiteral("State judgements of several kinds and see the Beta that fits them"));
     undo_ = new QUndoStack(this);
 
-    auto* layout = new QVBoxLayout(this);
+    // The whole content scrolls on a screen too small for it (a laptop at
+    // twice the scale), so the window itself always fits.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("content"));
+    scroll->setAccessibleName(QStringLiteral("Judgements"));
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
 
     // The table's commands, the view and the picture's commands.
     auto* commands = new QHBoxLayout;
@@ -682,6 +696,7 @@ void JudgementsWindow::Build(const std::vector<Row>& rows) {
     expertButtons->addWidget(upExpert, 3, 1);
     expertButtons->addWidget(downExpert, 3, 2);
     expertButtons->setColumnStretch(0, 1);
+    expertButtons->setRowStretch(4, 1);
     experts_->setMinimumWidth(120);
     experts_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     experts_->setMinimumHeight(1);
@@ -905,6 +920,10 @@ void JudgementsWindow::Build(const std::vector<Row>& rows) {
         CheckAndFit(true);
     };
 
+    // Only the height scrolls: the window is never narrower than its content.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     resize(1100, 680);
     if (QWidget* owner = parentWidget(); owner != nullptr) {
         platform::qt::PlaceBeside(*this, *owner);
@@ -1635,9 +1654,12 @@ void JudgementsWindow::ShowPool() {
         lines << QStringLiteral("mean %1    sd %2")
                      .arg(Short(pool.linear->Mean()), Short(pool.linear->Sd()));
         if (pool.closestBeta && fit::HasSolution(pool.closestBeta->outcome)) {
-            lines << QStringLiteral("Closest Beta: a = %1, b = %2; %3")
+            // The verdict's word; the report gives its every miss.
+            const std::string_view verdict = fit::OutcomeName(pool.closestBeta->outcome);
+            lines << QStringLiteral("Closest Beta: a = %1, b = %2 (%3)")
                          .arg(Short(pool.closestBeta->a), Short(pool.closestBeta->b),
-                              QString::fromStdString(fit::VerdictText(*pool.closestBeta)));
+                              QString::fromUtf8(verdict.data(),
+                                                static_cast<qsizetype>(verdict.size())));
         } else if (pool.closestBeta) {
             lines << QStringLiteral("Closest Beta: none (") +
                          QString::fromStdString(pool.closestBeta->note) + QLatin1Char(')');
