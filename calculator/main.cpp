@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     // A session named on the command line opens in a Judgements window of
     // its own beside the calculator.
     calculator::SetSessionReceiver(
-        [calculatorWindow](session::Session session, const std::filesystem::path& file) {
+        [calculatorWindow](const session::Session& session, const std::filesystem::path& file) {
             auto* window = new judgements::JudgementsWindow(
                 session, QString::fromStdString(file.string()), calculatorWindow);
             window->setAttribute(Qt::WA_DeleteOnClose);

@@ -572,7 +572,7 @@ void JudgementsWindow::Build(const std::vector<Row>& rows) {
     auto* sessionMenu = new QMenu(sessionButton);
     sessionMenu->setObjectName(QStringLiteral("sessionMenu"));
     sessionButton->setMenu(sessionMenu);
-    const auto item = [this, sessionMenu](const QString& text, QKeySequence key, auto slot) {
+    const auto item = [this, sessionMenu](const QString& text, const QKeySequence& key, auto slot) {
         QAction* action = sessionMenu->addAction(text);
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -1449,7 +1449,7 @@ void JudgementsWindow::AddExpert() {
             break;
         }
     }
-    const auto at = static_cast<std::size_t>(current_ + 1);
+    const auto at = static_cast<std::size_t>(current_) + 1;
     after.session.experts.insert(after.session.experts.begin() + static_cast<long>(at), expert);
     after.rows.insert(after.rows.begin() + static_cast<long>(at),
                       StatementRows(QStringLiteral("5"), QStringLiteral("0.1"),
@@ -1672,6 +1672,7 @@ void JudgementsWindow::ShowPool() {
         poolText_->setText(lines.join(QLatin1Char('\n')));
     }
     poolText_->setAccessibleDescription(poolText_->text());
+    poolView_->setAccessibleDescription(poolText_->text());
 }
 
 std::optional<fit::FitResult> JudgementsWindow::CopiedFit() const {

@@ -311,7 +311,7 @@ class SessionWindowTest : public QObject {
         JudgementsWindow again(judgements::StatementRows("1", "0.1", "2", "0.2"));
         again.show();
         QVERIFY(QTest::qWaitForWindowActive(&again));
-        again.AskFileName = [&](FileAsk) { return file; };
+        again.AskFileName = [&](FileAsk) { return QString(file); };
         QTest::keyClick(&again, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(again.CurrentSession(), w.CurrentSession());
         QCOMPARE(again.FileName(), file);
