@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "judgements/JudgementsWindow.h"
 #include "platform/NumberText.h"
 #include "plot/CopyAsMenu.h"
+#include "plot/PoolPainter.h"
 #include "session/Priors.h"
 #include "session/SessionFile.h"
 
@@ -206,6 +208,21 @@ class SessionWindowTest : public QObject {
         QVERIFY(text.contains(number(static_cast<double>(expected.closestBeta->a))));
         QVERIFY(text.contains(number(expected.logPool->a)));
         QVERIFY(text.contains(number(expected.logPool->b)));
+        // The pool page draws every expert's curve in its colour, with the
+        // pool; a page without them would have none of those pixels left of
+        // the legend (which takes the right of the picture).
+        w.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(1);
+        QWidget* poolPlot = w.findChild<QWidget*>(QStringLiteral("poolPlot"));
+        QTRY_VERIFY(poolPlot->isVisible());
+        const QImage image = poolPlot->grab().toImage();
+        for (std::size_t e = 0; e < 3; ++e) {
+            const QRgb colour = plot::OverlayColor(e).rgb() & 0xFFFFFF;
+            int pixels = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width() / 2; ++x)
+                    pixels += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+            QVERIFY2(pixels > 5, qPrintable(QString::number(pixels)));
+        }
         // A weight changes the pool, off the GUI thread.
         auto* weight = w.findChild<QDoubleSpinBox*>(QStringLiteral("weight"));
         weight->setFocus();
