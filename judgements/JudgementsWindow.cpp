@@ -502,6 +502,16 @@ JudgementsWindow::JudgementsWindow(const session::Session& session, const QStrin
     UpdateTitle();
 }
 
+JudgementsWindow::~JudgementsWindow() {
+    filling_ = true;
+    // The widgets outlive this destructor's members: nothing they say
+    // reaches the window from here on.
+    for (QObject* sender : std::initializer_list<QObject*>{
+             experts_, table_, table_->itemDelegate(), weight_, sessionNotes_, expertNotes_,
+             priorChoice_, undo_, alternatives_, densityButton_, cumulativeButton_})
+        disconnect(sender, nullptr, this, nullptr);
+}
+
 void JudgementsWindow::Build(const std::vector<Row>& rows) {
     setObjectName(QStringLiteral("JudgementsWindow"));
     setWindowTitle(QStringLiteral("Judgements \u2014 Vantrel"));

@@ -97,6 +97,10 @@ class JudgementsWindow : public QWidget {
     JudgementsWindow(const session::Session& session, const QString& file,
                      QWidget* owner = nullptr);
 
+    // An editor still open commits its text as the widgets go; by then the
+    // window's own values are gone, so nothing is taken in.
+    ~JudgementsWindow() override;
+
     // The session as it stands, the selected expert's rows in it.
     session::Session CurrentSession() const;
     int CurrentExpert() const { return current_; }

@@ -187,6 +187,27 @@ class SessionWindowTest : public QObject {
         QTRY_VERIFY(Settled(w));
     }
 
+    void renameButtonAndAnEmptyName() {
+        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        struct Case {
+            QString typed;
+            QString name;  // an empty name keeps the one before
+        };
+        for (const Case& c : {Case{"Bea", "Bea"}, Case{"   ", "Bea"}}) {
+            QTest::mouseClick(Button(w, "renameExpertButton"), Qt::LeftButton);
+            QWidget* editor = QApplication::focusWidget();
+            QTRY_VERIFY((editor = QApplication::focusWidget()) != w.Experts());
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, c.typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(Names(w), QStringList{c.name});
+            QTRY_COMPARE(w.Experts()->item(0)->text(), c.name);
+        }
+        QCOMPARE(w.UndoStack()->count(), 1);
+    }
+
     void poolPanelGivesTheLibrarysPool() {
         JudgementsWindow w(session::LoadSession(kThreeExperts.toStdString()), kThreeExperts);
         w.show();
