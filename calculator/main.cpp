@@ -4,9 +4,11 @@
 // windows, then the message loop until the main window closes. With
 // --judgements only the judgements window opens. `--report` writes a
 // session's report without any window; a session file named on the command
-// line is opened once the calculator is up.
+// line is opened once the calculator is up, in a Judgements window.
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QWidget>
 
 #include "calculator/CommandLine.h"
 #include "calculator/MainUnit.h"
@@ -109,15 +112,42 @@ int main(int argc, char** argv) {
         return code;
     }
     application.ShowForms();
-    calculator::ResultActions::Attach(*application.WindowOf(*Vantrel));
-    if (!sessionArgument.error.empty() || sessionArgument.path) {
-        // Once the window is up, so an error box has it to stand over.
-        QTimer::singleShot(0, &application, [&application, &sessionArgument] {
-            const std::string message = sessionArgument.error.empty()
-                                            ? calculator::OpenSessionArgument(*sessionArgument.path)
-                                            : sessionArgument.error;
-            if (!message.empty()) application.ShowError(message);
+    platform::qt::FormWindow* calculatorWindow = application.WindowOf(*Vantrel);
+    calculator::ResultActions::Attach(*calculatorWindow);
+    // A session named on the command line opens in a Judgements window of
+    // its own beside the calculator.
+    calculator::SetSessionReceiver(
+        [calculatorWindow](const session::Session& session, const std::filesystem::path& file) {
+            auto* window = new judgements::JudgementsWindow(
+                session, QString::fromStdString(file.string()), calculatorWindow);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->show();
+            window->raise();
+            window->activateWindow();
         });
+    if (!sessionArgument.error.empty() || sessionArgument.path) {
+        // Once the window is up and on the screen (a window manager places
+        // it after it is shown), so an error box has it to stand over and
+        // the session's window goes beside it where it stays. A display
+        // that never shows it gets the session after two seconds.
+        auto* wait = new QTimer(&application);
+        auto* waited = new QElapsedTimer;
+        waited->start();
+        QObject::connect(
+            wait, &QTimer::timeout, &application,
+            [&application, &sessionArgument, calculatorWindow, wait, waited] {
+                const QWindow* handle = calculatorWindow->windowHandle();
+                if ((handle == nullptr || !handle->isExposed()) && waited->elapsed() < 2000) return;
+                wait->stop();
+                wait->deleteLater();
+                delete waited;
+                const std::string message =
+                    sessionArgument.error.empty()
+                        ? calculator::OpenSessionArgument(*sessionArgument.path)
+                        : sessionArgument.error;
+                if (!message.empty()) application.ShowError(message);
+            });
+        wait->start(50);
     }
     const int code = application.Run();
     platform::DestroyForms();

@@ -5,7 +5,7 @@
 //
 // Usage: vantrel-screenshot [--distribution] [--cumulative]
 //                           [--inputs LQ LX UQ UX] [--judgements J [--band]]
-//                           [output.png]
+//                           [--open-session FILE.vantrel [--pool]] [output.png]
 //
 // --distribution  the distribution window beside the calculator, opened as
 //                 a double-click on the "Alpha" result opens it
@@ -15,6 +15,8 @@
 //                 argument in the judgement grammar, "q 5 0.1, mode 0.2")
 //                 fitted; --cumulative shows its distribution function view
 //                 and --band its sensitivity band
+// --open-session FILE  the judgements window with the session read from FILE,
+//                 its first expert shown; --pool shows the pool's page
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -26,8 +28,10 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "calculator/DistributionWindow.h"
@@ -39,6 +43,7 @@
 #include "platform/Form.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/FormWindow.h"
+#include "session/SessionFile.h"
 #include "solver/ParamUnit.h"
 
 namespace {
@@ -60,6 +65,8 @@ struct Options {
     bool cumulative = false;
     QStringList inputs;  // LQ LX UQ UX, or empty for the window's own
     std::optional<QString> judgements;
+    std::optional<QString> session;
+    bool pool = false;
     bool band = false;
     bool valid = true;
 };
@@ -75,6 +82,10 @@ Options ReadOptions(int argc, char** argv) {
             options.cumulative = true;
         } else if (arg == QLatin1String("--judgements") && i + 1 < argc) {
             options.judgements = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == QLatin1String("--open-session") && i + 1 < argc) {
+            options.session = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == QLatin1String("--pool")) {
+            options.pool = true;
         } else if (arg == QLatin1String("--band")) {
             options.band = true;
         } else if (arg == QLatin1String("--inputs") && i + 4 < argc) {
@@ -110,21 +121,35 @@ QImage SideBySide(QWidget& left, QWidget& right) {
     return image;
 }
 
-// The judgements window alone, after its fit has arrived.
+// The judgements window alone, after its fit (and with a session its pool)
+// has arrived.
 int Judgements(const Options& options) {
-    const fit::JudgementParse parse = fit::ParseJudgements(options.judgements->toStdString());
-    if (!parse.ok()) {
-        std::fprintf(stderr, "vantrel-screenshot: %s\n", parse.error.c_str());
-        return 2;
+    std::unique_ptr<judgements::JudgementsWindow> made;
+    if (options.session) {
+        try {
+            made = std::make_unique<judgements::JudgementsWindow>(
+                session::LoadSession(options.session->toStdString()), *options.session);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "vantrel-screenshot: %s\n", error.what());
+            return 2;
+        }
+        if (options.pool) made->findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(1);
+    } else {
+        const fit::JudgementParse parse = fit::ParseJudgements(options.judgements->toStdString());
+        if (!parse.ok()) {
+            std::fprintf(stderr, "vantrel-screenshot: %s\n", parse.error.c_str());
+            return 2;
+        }
+        made = std::make_unique<judgements::JudgementsWindow>(judgements::SetRows(parse.set));
     }
-    judgements::JudgementsWindow window(judgements::SetRows(parse.set));
+    judgements::JudgementsWindow& window = *made;
     // Its own size, whatever the screen without a display offers.
     window.resize(1100, 680);
     if (options.cumulative) window.SetView(plot::View::Cumulative);
     if (options.band) window.findChild<QAbstractButton*>(QStringLiteral("bandButton"))->click();
     window.show();
     QDeadlineTimer deadline(60000);
-    while ((window.Fitting() || !window.Fit()) && !deadline.hasExpired())
+    while ((window.Fitting() || !window.Fit() || window.Pooling()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
     if (!window.Fit()) {
@@ -149,10 +174,11 @@ int main(int argc, char** argv) {
     if (!options.valid) {
         std::fprintf(stderr,
                      "usage: vantrel-screenshot [--distribution] [--cumulative] "
-                     "[--inputs LQ LX UQ UX] [--judgements J [--band]] [output.png]\n");
+                     "[--inputs LQ LX UQ UX] [--judgements J [--band]] "
+                     "[--open-session FILE.vantrel [--pool]] [output.png]\n");
         return 2;
     }
-    if (options.judgements) return Judgements(options);
+    if (options.judgements || options.session) return Judgements(options);
     StderrReporter reporter;
     application.SetErrorReporter(&reporter);
     platform::CreateForm(Vantrel);

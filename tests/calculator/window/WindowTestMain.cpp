@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         {"PlotPaintTest", [] { return MakePlotPaintTest(); }},
         {"CopyTest", [] { return MakeCopyTest(); }},
         {"JudgementsWindowTest", [] { return MakeJudgementsWindowTest(); }},
+        {"SessionWindowTest", [] { return MakeSessionWindowTest(); }},
         {"AccessibilityTest", [] { return MakeAccessibilityTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
