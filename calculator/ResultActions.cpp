@@ -32,6 +32,18 @@ ResultActions::ResultActions(platform::qt::FormWindow& window) : QObject(&window
     TVantrel* calculator = CalculatorOf(window);
     if (calculator == nullptr) return;
 
+    // The Judgements windows go with the calculator: each one with unsaved
+    // work asks first, and any of them can keep the calculator open.
+    window.SetCloseGuard([&window] {
+        // (The window has no meta-object of its own, so qobject_cast
+        // cannot tell it from any other widget.)
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            auto* judgements = dynamic_cast<judgements::JudgementsWindow*>(child);
+            if (judgements != nullptr && !judgements->MayClose()) return false;
+        }
+        return true;
+    });
+
     // The hooks reach this object only while it exists.
     const QPointer<ResultActions> self(this);
     calculator->OnFitChanged = [self](const fit::FitResult& result) {

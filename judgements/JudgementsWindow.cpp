@@ -1811,6 +1811,10 @@ bool JudgementsWindow::KeepUnsavedWork(const QString& doing) {
     }
 }
 
+bool JudgementsWindow::MayClose() {
+    return !isVisible() || KeepUnsavedWork(QStringLiteral("closing"));
+}
+
 void JudgementsWindow::closeEvent(QCloseEvent* event) {
     if (KeepUnsavedWork(QStringLiteral("closing"))) {
         event->accept();

@@ -159,6 +159,11 @@ class JudgementsWindow : public QWidget {
     plot::Picture Picture() const;
     bool SaveImage(const QString& path);
 
+    // Asks about unsaved work when the window is on screen and has some, as
+    // closing it does; false when the user chose to keep it (Cancel, or a
+    // save that failed).
+    bool MayClose();
+
     QUndoStack* UndoStack() const { return undo_; }
     QTableWidget* Table() const { return table_; }
     plot::JudgementPlotView* Plot() const { return plot_; }

@@ -157,6 +157,10 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
+    if (closeGuard_ && !closeGuard_()) {
+        event->ignore();
+        return;
+    }
     if (form_ != nullptr) form_->SetVisible(false);
     event->accept();
     if (onClosed_) onClosed_();

@@ -43,6 +43,9 @@ class FormWindow : public QWidget,
     void KeepOnScreen();
 
     void SetClosedHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
+    // Asked before the window closes; false keeps it open (a window that
+    // belongs to it has work the user chose not to lose).
+    void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
     void SetDestroyedHandler(std::function<void()> handler) { onDestroyed_ = std::move(handler); }
 
   protected:
@@ -70,6 +73,7 @@ class FormWindow : public QWidget,
     std::vector<platform::Control*> controls_;
     std::vector<platform::Control*> tabStops_;
     std::function<void()> onClosed_;
+    std::function<bool()> closeGuard_;
     std::function<void()> onDestroyed_;
     // KeepOnScreen ran without a frame around the window.
     bool frameUnknown_ = false;

@@ -26,10 +26,13 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include "CalculatorSession.h"
 #include "WindowTests.h"
+#include "calculator/ResultActions.h"
 #include "fit/FitFormats.h"
 #include "judgements/JudgementsWindow.h"
 #include "platform/NumberText.h"
+#include "platform/qt/FormWindow.h"
 #include "plot/CopyAsMenu.h"
 #include "plot/PoolPainter.h"
 #include "session/Priors.h"
@@ -436,6 +439,31 @@ class SessionWindowTest : public QObject {
         JudgementsWindow clean(judgements::StatementRows("10", "0.2", "90", "0.6"));
         clean.show();
         QVERIFY(clean.close());
+    }
+
+    // The Judgements window opened from the calculator goes when the
+    // calculator closes: its unsaved work is asked about first, and Cancel
+    // keeps both windows open.
+    void closingTheCalculatorAsksForItsJudgements() {
+        CalculatorSession calculator;
+        calculator.Calculate("10", "0.2", "90", "0.6");
+        calculator.Actions()->OpenJudgements();
+        JudgementsWindow* w = calculator.Actions()->Judgements();
+        QVERIFY(w != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        TypeInto(*w, 0, judgements::kX, "0.25");
+        bool asked = false;
+        AnswerUnsaved(*w, QMessageBox::Cancel, &asked);
+        QVERIFY(!calculator.Window()->close());
+        QVERIFY(asked);
+        QVERIFY(calculator.Open());
+        QVERIFY(w->isVisible());
+        QCOMPARE(Cell(*w, 0, judgements::kX), QStringLiteral("0.25"));
+        asked = false;
+        AnswerUnsaved(*w, QMessageBox::Discard, &asked);
+        QVERIFY(calculator.Window()->close());
+        QVERIFY(asked);
+        QVERIFY(!calculator.Open());
     }
 
     void recentFileThatIsGoneIsDropped() {
