@@ -131,8 +131,8 @@ def rows():
     # 2^-64: 1 - x is still below 1 in the extended format.
     mp.prec = 64
     tiny = mpf(2) ** -64
-    out.append(("ReflectionAtTwoToMinus64", "LogGamma", binary(tiny), "-", "-", lgamma(tiny, 64), "ext",
-                None))
+    out.append(("ReflectionAtTwoToMinus64", "LogGamma", binary(tiny), "-", "-",
+                lgamma(tiny, 64), "ext", None))
     for name, x, a, b in BETAI:
         value = betai(x, a, b, HI)
         mp.prec = HI
@@ -141,8 +141,8 @@ def rows():
     # 0.5 is the switch point for A = B = 100; the largest extended value
     # below it takes the other branch.
     mp.prec = 64
-    out.append(("HalfWithHundredHundred", "BETAI", "0.5", "100", "100", betai(mpf("0.5"), 100, 100, 64),
-                "ext", None))
+    out.append(("HalfWithHundredHundred", "BETAI", "0.5", "100", "100",
+                betai(mpf("0.5"), 100, 100, 64), "ext", None))
     mp.prec = 64
     below = mpf(0.5) - mpf(2) ** -65
     out.append(("JustBelowHalfWithHundredHundred", "BETAI", binary(below), "100", "100",
