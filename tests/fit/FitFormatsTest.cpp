@@ -89,8 +89,11 @@ TEST(FitFormatsTest, TheKindsOfResultAreWhatTheTablesAssume) {
     }
     // The worked example's shape parameters, as the calculator's hint shows
     // them (a = n·m, b = n·(1 − m)).
-    EXPECT_NEAR(static_cast<double>(Result(Kind::Fit).a), 0.478103, 5e-7);
-    EXPECT_NEAR(static_cast<double>(Result(Kind::Fit).b), 0.0614475, 5e-8);
+    const worked::ShownShape shown = worked::ShapeFromShown(worked::First());
+    EXPECT_NEAR(static_cast<double>(Result(Kind::Fit).a), static_cast<double>(shown.a),
+                static_cast<double>(shown.slack));
+    EXPECT_NEAR(static_cast<double>(Result(Kind::Fit).b), static_cast<double>(shown.b),
+                static_cast<double>(shown.slack));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -403,8 +406,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JsonFormatTest,
 TEST(FitFormatsTest, WorkedExampleInJson) {
     const auto j = JsonReader(fit::FormatFit(Result(Kind::Fit), Format::Json)).Read();
     ASSERT_TRUE(j);
-    EXPECT_NEAR((*j)["a"].Number(), 0.478103, 5e-7);
-    EXPECT_NEAR((*j)["b"].Number(), 0.0614475, 5e-8);
+    const worked::ShownShape shown = worked::ShapeFromShown(worked::First());
+    EXPECT_NEAR((*j)["a"].Number(), static_cast<double>(shown.a), static_cast<double>(shown.slack));
+    EXPECT_NEAR((*j)["b"].Number(), static_cast<double>(shown.b), static_cast<double>(shown.slack));
     EXPECT_EQ((*j)["n"].Number(),
               static_cast<double>(worked::First().total));  // where the bisection on the total ends
     EXPECT_EQ((*j)["outcome"].String(), "fit");

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The verdict on a solve and the fitted distribution's numbers, against
 // references computed independently with mpmath
-// (tests/reference/fit_reference.py).
+// (tests/reference/fit_reference.py writes the tables read here).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "ReferenceTable.h"
 #include "SolverForms.h"
 #include "WorkedExamples.h"
 #include "fit/FitResult.h"
@@ -24,16 +26,31 @@ namespace {
 
 using fit::Outcome;
 
+// The references: tests/reference/fit_reference.py writes them, with each
+// case's statements and the solver's a and b they were computed at, into
+// these tables.
+const char* const kVerdictTable = VANTREL_REFERENCE_DIR "/fit_verdicts.tsv";
+const char* const kShapeTable = VANTREL_REFERENCE_DIR "/fit_shapes.tsv";
+
+// The row of that name with that many fields; empty when there is none.
+std::vector<std::string> Row(const char* table, const std::string& name, std::size_t fields) {
+    const auto rows = testsupport::ReadNamedRows(table);
+    const auto row = rows.find(name);
+    if (row == rows.end() || row->second.size() != fields) return {};
+    return row->second;
+}
+
+// Every row of the table is one of the names: a reference added to the
+// script is not left unchecked.
+void ExpectEveryRowNamed(const char* table, const std::set<std::string>& names) {
+    const auto rows = testsupport::ReadNamedRows(table);
+    for (const auto& row : rows) EXPECT_EQ(names.count(row.first), 1u) << row.first;
+    EXPECT_EQ(rows.size(), names.size()) << table;
+}
+
 struct VerdictCase {
     const char* name;
-    int lowerQ;
-    const char* lowerX;
-    int upperQ;
-    const char* upperX;
     Outcome outcome;
-    // mpmath: 100 F(x) of Beta(a, b) at the solver's a and b.
-    double lowerPercent;
-    double upperPercent;
     // Part of the note.
     const char* says;
 };
@@ -43,31 +60,26 @@ std::ostream& operator<<(std::ostream& os, const VerdictCase& c) {
 }
 
 const VerdictCase kVerdicts[] = {
-    {"OrdinaryFit", 5, "0.15", 15, "0.75", Outcome::Fit, 5.000482136863167, 14.999999732618568,
+    {"OrdinaryFit", Outcome::Fit,
      "both statements met: the fitted distribution puts 5.0 % at or below 0.15 and 15.0 % at or "
      "below 0.75"},
-    {"FitFromTheMiddle", 5, "0.2", 95, "0.6", Outcome::Fit, 4.9998414169258195, 94.999999768951296,
-     "both statements met"},
+    {"FitFromTheMiddle", Outcome::Fit, "both statements met"},
     // The bisection's tolerance is 0.0001 in x: for small x that is not
     // meeting the statement.
-    {"SmallXMissesByFourPoints", 5, "0.0001", 95, "0.001", Outcome::Approximate,
-     0.56667297113352009, 95.000000409449251,
+    {"SmallXMissesByFourPoints", Outcome::Approximate,
      "the solver met its tolerance, but the fitted distribution puts 0.57 % at or below 0.0001, "
      "not 5 %"},
-    {"SmallXMissesByThirtyFivePoints", 45, "4.73122e-05", 98, "0.000264732", Outcome::Approximate,
-     9.7005322348637829, 98.000000551953031, "puts 9.7 % at or below 4.73122e-05, not 45 %"},
-    {"SmallXMissesByThirtyThreePoints", 40, "2.12944e-05", 90, "9.69295e-05", Outcome::Approximate,
-     7.1673785907983022, 90.000000414687616, "puts 7.2 % at or below 2.12944e-05, not 40 %"},
-    {"CeilingReached", 5, "0.5", 95, "0.5001", Outcome::NoBracket, 98.691807937735648,
-     98.99952839278307,
+    {"SmallXMissesByThirtyFivePoints", Outcome::Approximate,
+     "puts 9.7 % at or below 4.73122e-05, not 45 %"},
+    {"SmallXMissesByThirtyThreePoints", Outcome::Approximate,
+     "puts 7.2 % at or below 2.12944e-05, not 40 %"},
+    {"CeilingReached", Outcome::NoBracket,
      "is met at no total up to 131072; m fits only the upper statement at total 131072 and n is "
      "twice that total; the fitted distribution puts 98.7 % at or below 0.5 and 99.0 % at or "
      "below 0.5001"},
-    {"ReverseOrder", 50, "0.9", 95, "0.5", Outcome::NoBracket, 100.0, 98.999527835085874,
-     "; the two statements are in reverse order"},
+    {"ReverseOrder", Outcome::NoBracket, "; the two statements are in reverse order"},
     // Equal percentages: the bisection halves the total until its limit.
-    {"EqualPercentages", 1, "0.001", 1, "0.01", Outcome::IterationLimit, 1.000011041375745,
-     1.0000110413764315,
+    {"EqualPercentages", Outcome::IterationLimit,
      "the bisection on the total stopped after 1001 iterations with the lower quantile at"},
 };
 
@@ -75,17 +87,27 @@ class VerdictTest : public SolverForms, public ::testing::TestWithParam<VerdictC
 
 TEST_P(VerdictTest, OutcomeNoteAndFittedPercentages) {
     const VerdictCase& c = GetParam();
+    // name, LQ, LX, UQ, UX, a, b, 100 F(LX), 100 F(UX) of Beta(a, b).
+    const std::vector<std::string> row = Row(kVerdictTable, c.name, 9);
+    ASSERT_FALSE(row.empty()) << "no row " << c.name << " in " << kVerdictTable;
+    const int lowerQ = std::stoi(row[1]);
+    const int upperQ = std::stoi(row[3]);
+    const double lowerPercent = static_cast<double>(testsupport::ReferenceNumber(row[7]));
+    const double upperPercent = static_cast<double>(testsupport::ReferenceNumber(row[8]));
     const fit::FitResult r =
-        fit::SolveStatements({{c.lowerQ, platform::ReadExtended(c.lowerX, '.'), c.lowerX},
-                              {c.upperQ, platform::ReadExtended(c.upperX, '.'), c.upperX}});
+        fit::SolveStatements({{lowerQ, platform::ReadExtended(row[2], '.'), row[2]},
+                              {upperQ, platform::ReadExtended(row[4], '.'), row[4]}});
     EXPECT_EQ(fit::OutcomeName(r.outcome), fit::OutcomeName(c.outcome)) << r.note;
     EXPECT_NE(r.note.find(c.says), std::string::npos) << r.note;
+    // The references hold for the a and b they were computed at.
+    EXPECT_EQ(r.a, testsupport::ReferenceNumber(row[5])) << row[5];
+    EXPECT_EQ(r.b, testsupport::ReferenceNumber(row[6])) << row[6];
     ASSERT_TRUE(r.fitted.has_value());
-    EXPECT_NEAR(r.fitted->lowerPercent, c.lowerPercent, 1e-9);
-    EXPECT_NEAR(r.fitted->upperPercent, c.upperPercent, 1e-9);
+    EXPECT_NEAR(r.fitted->lowerPercent, lowerPercent, 1e-9);
+    EXPECT_NEAR(r.fitted->upperPercent, upperPercent, 1e-9);
     // A fit meets both statements; an approximation misses one.
     const bool bothMet =
-        fit::StatementMet(c.lowerPercent, c.lowerQ) && fit::StatementMet(c.upperPercent, c.upperQ);
+        fit::StatementMet(lowerPercent, lowerQ) && fit::StatementMet(upperPercent, upperQ);
     if (c.outcome == Outcome::Fit) {
         EXPECT_TRUE(bothMet);
     }
@@ -100,44 +122,17 @@ TEST_P(VerdictTest, OutcomeNoteAndFittedPercentages) {
 INSTANTIATE_TEST_SUITE_P(Cases, VerdictTest, ::testing::ValuesIn(kVerdicts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Beta(a, b)'s own numbers for shapes with exact a and b, against mpmath.
-struct ShapeCase {
-    const char* name;
-    long double n;
-    long double m;
-    double below015;  // F(0.15)
-    double below075;  // F(0.75)
-    double q05;
-    double q15;
-    double mean;
-    double sd;
-    std::optional<double> mode;
-    double median;
-    double q95;
-};
-
-std::ostream& operator<<(std::ostream& os, const ShapeCase& c) {
-    return os << c.name;
+TEST(VerdictTable, EveryRowIsACase) {
+    std::set<std::string> names;
+    for (const VerdictCase& c : kVerdicts) names.insert(c.name);
+    ExpectEveryRowNamed(kVerdictTable, names);
 }
 
-const ShapeCase kShapes[] = {
-    {"BothBelowOne", 0.5L, 0.875L, 0.058999731949153958, 0.16271544336876232, 0.106113917644911,
-     0.693744465363136, 0.875, 0.27003086243366084, std::nullopt, 0.99992423918522995, 1.0},
-    {"ABelowOne", 4, 0.125L, 0.69690946626512733, 0.9974640039197419, 0.00060299854220929828,
-     0.0054711895556999779, 0.125, 0.1479019945774904, std::nullopt, 0.067378273027409575,
-     0.44406710946101799},
-    {"BBelowOne", 4, 0.875L, 0.00040488665159220319, 0.17047066078705382, 0.55593289053898201,
-     0.72815264998730289, 0.875, 0.1479019945774904, std::nullopt, 0.93262172697259043,
-     0.9993970014577907},
-    {"Ordinary", 10, 0.25L, 0.24923980250776439, 0.99959138439783048, 0.067311613568702711,
-     0.11426705499361512, 0.25, 0.13055824196677338, 0.1875, 0.23287867775885502,
-     0.49163696514741356},
-    {"LargestTotal", 262144, 0.5L, 0.0, 1.0, 0.49839370024263753, 0.49898785808969063, 0.5,
-     0.00097656063736017982, 0.5, 0.5, 0.50160629975736247},
-    {"Uniform", 2, 0.5L, 0.15, 0.75, 0.05, 0.15, 0.5, 0.28867513459481288, std::nullopt, 0.5, 0.95},
-};
+// Beta(a, b)'s own numbers for shapes with exact a and b, against mpmath.
+const char* const kShapes[] = {"BothBelowOne", "ABelowOne",    "BBelowOne",
+                               "Ordinary",     "LargestTotal", "Uniform"};
 
-class FittedNumbersTest : public SolverForms, public ::testing::TestWithParam<ShapeCase> {};
+class FittedNumbersTest : public SolverForms, public ::testing::TestWithParam<const char*> {};
 
 // The solver's state as a finished solve with these m and n would leave it.
 void PretendSolved(long double m, long double n) {
@@ -152,31 +147,41 @@ void PretendSolved(long double m, long double n) {
 }
 
 TEST_P(FittedNumbersTest, MatchTheReference) {
-    const ShapeCase& c = GetParam();
-    PretendSolved(c.m, c.n);
+    // name, n, m, F(0.15), F(0.75), q(0.05), q(0.15), mean, sd, mode (or
+    // "none"), median, q(0.95) of Beta(n m, n (1 - m)).
+    const std::vector<std::string> row = Row(kShapeTable, GetParam(), 12);
+    ASSERT_FALSE(row.empty()) << "no row " << GetParam() << " in " << kShapeTable;
+    const auto value = [&row](std::size_t i) {
+        return static_cast<double>(testsupport::ReferenceNumber(row[i]));
+    };
+    PretendSolved(testsupport::ReferenceNumber(row[2]), testsupport::ReferenceNumber(row[1]));
     const fit::FitResult r = fit::ReadFit(*ParamForm, {});
     ASSERT_TRUE(r.fitted.has_value());
     const fit::FittedNumbers& f = *r.fitted;
     const auto near = [](double value, double expected) {
         return std::fabs(value - expected) <= 1e-12 + 1e-10 * std::fabs(expected);
     };
-    EXPECT_PRED2(near, f.lowerPercent, 100 * c.below015);
-    EXPECT_PRED2(near, f.upperPercent, 100 * c.below075);
-    EXPECT_PRED2(near, f.lowerQuantile, c.q05);
-    EXPECT_PRED2(near, f.upperQuantile, c.q15);
-    EXPECT_PRED2(near, f.mean, c.mean);
-    EXPECT_PRED2(near, f.sd, c.sd);
-    EXPECT_PRED2(near, f.median, c.median);
-    EXPECT_PRED2(near, f.quantile05, c.q05);
-    EXPECT_PRED2(near, f.quantile95, c.q95);
-    ASSERT_EQ(f.mode.has_value(), c.mode.has_value());
-    if (c.mode) {
-        EXPECT_PRED2(near, *f.mode, *c.mode);
+    EXPECT_PRED2(near, f.lowerPercent, 100 * value(3));
+    EXPECT_PRED2(near, f.upperPercent, 100 * value(4));
+    EXPECT_PRED2(near, f.lowerQuantile, value(5));
+    EXPECT_PRED2(near, f.upperQuantile, value(6));
+    EXPECT_PRED2(near, f.mean, value(7));
+    EXPECT_PRED2(near, f.sd, value(8));
+    EXPECT_PRED2(near, f.median, value(10));
+    EXPECT_PRED2(near, f.quantile05, value(5));
+    EXPECT_PRED2(near, f.quantile95, value(11));
+    ASSERT_EQ(f.mode.has_value(), row[9] != "none");
+    if (f.mode) {
+        EXPECT_PRED2(near, *f.mode, value(9));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FittedNumbersTest, ::testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(ShapeTable, EveryRowIsACase) {
+    ExpectEveryRowNamed(kShapeTable, std::set<std::string>(std::begin(kShapes), std::end(kShapes)));
+}
 
 class ReadFitTest : public SolverForms, public ::testing::Test {};
 

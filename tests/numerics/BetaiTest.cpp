@@ -2,10 +2,14 @@
 // values the searches depend on, and the errors of a zero shape parameter.
 
 #include <cmath>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ReferenceTable.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Errors.h"
 
@@ -36,50 +40,93 @@ TEST_F(BetaiTest, FormCreateClearsTheArgumentsAndBetaiLeavesThemAlone) {
     EXPECT_EQ(BetaForm->B, 7.0L);
 }
 
+// The references: tests/reference/beta_reference.py writes them, with each
+// case's arguments, into this table.
+const char* const kTable = VANTREL_REFERENCE_DIR "/beta_values.tsv";
+
+// A case's arguments and reference, from its row: name, function, x, a, b,
+// value, ...
+struct Reference {
+    long double x, a, b;
+    long double value;
+};
+
+std::optional<Reference> ReferenceFor(const std::string& name) {
+    const auto rows = testsupport::ReadNamedRows(kTable);
+    const auto row = rows.find(name);
+    if (row == rows.end() || row->second.size() < 6 || row->second[1] != "BETAI") {
+        return std::nullopt;
+    }
+    const std::vector<std::string>& f = row->second;
+    const Reference r{testsupport::ReferenceNumber(f[2]), testsupport::ReferenceNumber(f[3]),
+                      testsupport::ReferenceNumber(f[4]), testsupport::ReferenceNumber(f[5])};
+    if (std::isnan(r.x) || std::isnan(r.a) || std::isnan(r.b) || std::isnan(r.value)) {
+        return std::nullopt;
+    }
+    return r;
+}
+
 struct BetaiCase {
     std::string name;
-    long double x, a, b;
-    long double expected;
-    long double tolerance;
+    long double tolerance;  // 0: exactly the reference
 };
 
 class BetaiValues : public BetaiTest, public ::testing::WithParamInterface<BetaiCase> {};
 
 TEST_P(BetaiValues, MatchReference) {
     const BetaiCase& c = GetParam();
-    const long double v = Evaluate(c.x, c.a, c.b);
+    const std::optional<Reference> r = ReferenceFor(c.name);
+    ASSERT_TRUE(r.has_value()) << "no BETAI row " << c.name << " in " << kTable;
+    const long double v = Evaluate(r->x, r->a, r->b);
     if (c.tolerance == 0) {
-        EXPECT_EQ(v, c.expected);
+        EXPECT_EQ(v, r->value);
     } else {
-        EXPECT_NEAR(v, c.expected, c.tolerance);
+        EXPECT_NEAR(v, r->value, c.tolerance);
     }
 }
 
 const long double kBelowHalf = std::nextafter(0.5L, 0.0L);
 
 // References: the same formula at 60 digits, or in 64-bit binary arithmetic
-// where the rounding decides (tests/reference/beta_reference.py); the end
-// points are exact by construction of the front factor.
-INSTANTIATE_TEST_SUITE_P(
-    References, BetaiValues,
-    ::testing::Values(
-        BetaiCase{"ZeroGivesExactlyZero", 0.0L, 2, 3, 0.0L, 0},
-        BetaiCase{"OneGivesExactlyOne", 1.0L, 2, 3, 1.0L, 0},
-        BetaiCase{"ZeroWithTinyShapes", 0.0L, 1e-30L, 1e-30L, 0.0L, 0},
-        BetaiCase{"OneWithTinyShapes", 1.0L, 1e-30L, 1e-30L, 1.0L, 0},
-        // The true value is 0.2103046173; the series error shows at 1e-9.
-        BetaiCase{"ThreeTenthsFiveSeven", 0.3L, 5, 7, 0.21030461807064001850L, 1e-17L},
-        BetaiCase{"OneTenthTwoThree", 0.1L, 2, 3, 0.052300000001730786734L, 1e-17L},
-        BetaiCase{"NineTenthsHalfHalf", 0.9L, 0.5L, 0.5L, 0.79516723543570263022L, 1e-17L},
-        BetaiCase{"NearOneSmallB", 0.999L, 30, 0.2L, 0.46389281022390177844L, 1e-16L},
-        // Not exactly one half: the log-gamma series error.
-        BetaiCase{"HalfWithFiveEighths", 0.5L, 0.625L, 0.625L, 0.50000001373348687749L, 1e-17L},
-        BetaiCase{"HalfWithOneOne", 0.5L, 1, 1, 0.50000000000495804944L, 1e-18L},
-        // 0.5 is the switch point for A = B: the complement branch is taken.
-        BetaiCase{"HalfWithHundredHundred", 0.5L, 100, 100, 0.49999994756107102827L, 1e-16L},
-        BetaiCase{"JustBelowHalfWithHundredHundred", kBelowHalf, 100, 100, 0.50000005243892896794L,
-                  1e-16L}),
-    [](const auto& info) { return info.param.name; });
+// where the rounding decides; the end points are exact by construction of
+// the front factor.
+const BetaiCase kBetaiCases[] = {
+    {"ZeroGivesExactlyZero", 0},
+    {"OneGivesExactlyOne", 0},
+    {"ZeroWithTinyShapes", 0},
+    {"OneWithTinyShapes", 0},
+    // The true value is 0.2103046173; the series error shows at 1e-9.
+    {"ThreeTenthsFiveSeven", 1e-17L},
+    {"OneTenthTwoThree", 1e-17L},
+    {"NineTenthsHalfHalf", 1e-17L},
+    {"NearOneSmallB", 1e-16L},
+    // Not exactly one half: the log-gamma series error.
+    {"HalfWithFiveEighths", 1e-17L},
+    {"HalfWithOneOne", 1e-18L},
+    // 0.5 is the switch point for A = B: the complement branch is taken.
+    {"HalfWithHundredHundred", 1e-16L},
+    {"JustBelowHalfWithHundredHundred", 1e-16L},
+};
+
+INSTANTIATE_TEST_SUITE_P(References, BetaiValues, ::testing::ValuesIn(kBetaiCases),
+                         [](const auto& info) { return info.param.name; });
+
+// Every BETAI row of the table is a case above, and the one just below one
+// half is the largest extended value there.
+TEST(BetaiTable, EveryReferenceRowIsACase) {
+    std::set<std::string> names;
+    for (const BetaiCase& c : kBetaiCases) names.insert(c.name);
+    std::size_t rows = 0;
+    for (const auto& [name, row] : testsupport::ReadNamedRows(kTable)) {
+        if (row.size() < 2 || row[1] != "BETAI") continue;
+        ++rows;
+        EXPECT_EQ(names.count(name), 1u) << name << " has no case";
+    }
+    EXPECT_EQ(rows, names.size()) << kTable;
+    const std::optional<Reference> below = ReferenceFor("JustBelowHalfWithHundredHundred");
+    ASSERT_TRUE(below.has_value());
+    EXPECT_EQ(below->x, kBelowHalf);
+}
 
 TEST_F(BetaiTest, StepsAtTheSwitchPointBecauseTheTestIsStrict) {
     // Just below the switch point the direct branch runs, at it the
@@ -130,7 +177,9 @@ TEST_F(BetaiTest, ExceptionFlagsLeftByOtherCodeAreNotReported) {
     volatile long double zero = 0;
     volatile long double junk = zero / zero;  // leaves the invalid flag raised
     (void)junk;
-    EXPECT_NEAR(Evaluate(0.3L, 5, 7), 0.21030461807064001850L, 1e-17L);
+    const std::optional<Reference> r = ReferenceFor("ThreeTenthsFiveSeven");
+    ASSERT_TRUE(r.has_value()) << kTable;
+    EXPECT_NEAR(Evaluate(r->x, r->a, r->b), r->value, 1e-17L);
 }
 
 }  // namespace

@@ -2,48 +2,83 @@
 // reflection formula can and cannot be evaluated.
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ReferenceTable.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Errors.h"
 
 namespace {
 
+// The references: tests/reference/beta_reference.py writes them, with each
+// case's argument, into this table.
+const char* const kTable = VANTREL_REFERENCE_DIR "/beta_values.tsv";
+
+// A case's reference row: name, function, x, a, b, value, ...
+std::vector<std::string> ReferenceRow(const std::string& name) {
+    const auto rows = testsupport::ReadNamedRows(kTable);
+    const auto row = rows.find(name);
+    if (row == rows.end() || row->second.size() < 6 || row->second[1] != "LogGamma") return {};
+    return row->second;
+}
+
 struct LogGammaCase {
     std::string name;
-    long double x;
-    long double expected;  // the series/reflection formula at 60 digits (mpmath)
     long double tolerance;
 };
 
 class LogGammaValues : public ::testing::TestWithParam<LogGammaCase> {};
 
+// The reference is the series/reflection formula at 60 digits, or in the
+// extended format's own arithmetic where marked so in the table.
 TEST_P(LogGammaValues, MatchesTheFormulaEvaluatedInHighPrecision) {
     const LogGammaCase& c = GetParam();
-    EXPECT_NEAR(LogGamma(c.x), c.expected, c.tolerance);
+    const std::vector<std::string> row = ReferenceRow(c.name);
+    ASSERT_FALSE(row.empty()) << "no LogGamma row " << c.name << " in " << kTable;
+    const long double x = testsupport::ReferenceNumber(row[2]);
+    const long double expected = testsupport::ReferenceNumber(row[5]);
+    ASSERT_FALSE(std::isnan(x) || std::isnan(expected)) << row[2] << " " << row[5];
+    EXPECT_NEAR(LogGamma(x), expected, c.tolerance) << "x = " << row[2];
 }
 
-// References from tests/reference/beta_reference.py. The series leaves an
-// error of about 1e-10, so at 1 and 2 the result is not 0: a test against the
-// true ln Γ would pass a wrong constant or a wrong evaluation order.
-INSTANTIATE_TEST_SUITE_P(
-    Branches, LogGammaValues,
-    ::testing::Values(
-        LogGammaCase{"SeriesAtOne", 1.0L, -3.4136213754492914788e-11L, 1e-19L},
-        LogGammaCase{"SeriesAtTwo", 2.0L, -7.8188526391711030362e-11L, 1e-19L},
-        LogGammaCase{"SeriesAtOneAndAHalf", 1.5L, -0.12078223769254132666L, 1e-18L},
-        LogGammaCase{"SeriesAtTen", 10.0L, 12.801827479880080404L, 1e-17L},
-        LogGammaCase{"SeriesAtHundredThousand", 100000.0L, 1051287.7089736569023L, 1e-12L},
-        LogGammaCase{"ReflectionAtOneHalf", 0.5L, 0.57236494298199619139L, 1e-18L},
-        // About -ln x. The sine is taken just below pi, where the processor's
-        // sine carries a relative error of about 1e-11 from its own pi.
-        LogGammaCase{"ReflectionAtOneBillionth", 1e-9L, 20.723265836459274999L, 1e-9L},
-        // 1 - 2^-64 is still below 1, so the sine stays positive; the
-        // processor's sine differs from the exact one in the last digits here.
-        LogGammaCase{"ReflectionAtTwoToMinus64", std::ldexp(1.0L, -64), 44.4L, 0.05L}),
-    [](const auto& info) { return info.param.name; });
+// The series leaves an error of about 1e-10, so at 1 and 2 the result is not
+// 0: a test against the true ln Γ would pass a wrong constant or a wrong
+// evaluation order.
+const LogGammaCase kLogGammaCases[] = {
+    {"SeriesAtOne", 1e-19L},
+    {"SeriesAtTwo", 1e-19L},
+    {"SeriesAtOneAndAHalf", 1e-18L},
+    {"SeriesAtTen", 1e-17L},
+    {"SeriesAtHundredThousand", 1e-12L},
+    {"ReflectionAtOneHalf", 1e-18L},
+    // About -ln x. The sine is taken just below pi, where the processor's
+    // sine carries a relative error of about 1e-11 from its own pi.
+    {"ReflectionAtOneBillionth", 1e-9L},
+    // 1 - 2^-64 is still below 1, so the sine stays positive; the
+    // processor's sine differs from the exact one in the last digits here.
+    {"ReflectionAtTwoToMinus64", 0.05L},
+};
+
+INSTANTIATE_TEST_SUITE_P(Branches, LogGammaValues, ::testing::ValuesIn(kLogGammaCases),
+                         [](const auto& info) { return info.param.name; });
+
+// Every LogGamma row of the table is a case above: a reference added to the
+// script is not left unchecked.
+TEST(LogGamma, EveryReferenceRowIsACase) {
+    std::set<std::string> names;
+    for (const LogGammaCase& c : kLogGammaCases) names.insert(c.name);
+    std::size_t rows = 0;
+    for (const auto& [name, row] : testsupport::ReadNamedRows(kTable)) {
+        if (row.size() < 2 || row[1] != "LogGamma") continue;
+        ++rows;
+        EXPECT_EQ(names.count(name), 1u) << name << " has no case";
+    }
+    EXPECT_EQ(rows, names.size()) << kTable;
+}
 
 TEST(LogGamma, ZeroIsExactlyZero) {
     EXPECT_EQ(LogGamma(0.0L), 0.0L);

@@ -10,6 +10,7 @@
 
 #include "JsonReader.h"
 #include "ToolProcess.h"
+#include "WorkedExamples.h"
 
 namespace {
 
@@ -75,8 +76,12 @@ void CheckJson(const std::string& out, std::size_t cases) {
         EXPECT_EQ((*json)["given"].Array().size(), 4u);
     }
     const JsonValue first = *JsonReader(lines[0]).Read();
-    EXPECT_NEAR(first["a"].Number(), 0.478103, 5e-7);
-    EXPECT_NEAR(first["b"].Number(), 0.0614475, 5e-8);
+    // The first worked example's a and b, to the shown m's last digit.
+    const worked::ShownShape shown = worked::ShapeFromShown(worked::First());
+    EXPECT_NEAR(first["a"].Number(), static_cast<double>(shown.a),
+                static_cast<double>(shown.slack));
+    EXPECT_NEAR(first["b"].Number(), static_cast<double>(shown.b),
+                static_cast<double>(shown.slack));
     EXPECT_EQ(first["given"].Array()[1].String(), "0.15");
     EXPECT_EQ(first["inputs"]["lowerX"].Number(), 0.15);
 }

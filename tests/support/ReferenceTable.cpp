@@ -1,5 +1,7 @@
 #include "ReferenceTable.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +28,21 @@ std::map<std::string, double> ReadReferenceValues(const std::string& path) {
         if (row.size() == 2) values[row[0]] = std::stod(row[1]);
     }
     return values;
+}
+
+std::map<std::string, std::vector<std::string>> ReadNamedRows(const std::string& path) {
+    std::map<std::string, std::vector<std::string>> rows;
+    for (std::vector<std::string>& row : ReadReferenceTable(path)) {
+        if (!row.empty()) rows[row.front()] = std::move(row);
+    }
+    return rows;
+}
+
+long double ReferenceNumber(const std::string& text) {
+    if (text.empty()) return std::nanl("");
+    char* end = nullptr;
+    const long double value = std::strtold(text.c_str(), &end);
+    return *end == '\0' ? value : std::nanl("");
 }
 
 }  // namespace testsupport

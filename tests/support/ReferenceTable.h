@@ -16,4 +16,12 @@ std::vector<std::vector<std::string>> ReadReferenceTable(const std::string& path
 // A two-column table as name -> value; rows of another width are left out.
 std::map<std::string, double> ReadReferenceValues(const std::string& path);
 
+// The rows of a table whose first column names the row, by that name.
+std::map<std::string, std::vector<std::string>> ReadNamedRows(const std::string& path);
+
+// A number as a table writes it: decimal or hexadecimal (for binary
+// fractions), read to the extended format; a value below its range reads as
+// the nearest it holds. NaN for a field that is not all one number.
+long double ReferenceNumber(const std::string& text);
+
 }  // namespace testsupport

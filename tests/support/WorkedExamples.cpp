@@ -216,6 +216,16 @@ std::string ShownLine(const Example& example) {
     return line;
 }
 
+ShownShape ShapeFromShown(const Example& example) {
+    const std::string m = example.shownMean;
+    const long double mean = std::strtold(m.c_str(), nullptr);
+    const std::size_t point = m.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : m.size() - point - 1;
+    // Half a unit in the last shown digit of m.
+    const long double half = 0.5L * std::pow(10.0L, -static_cast<long double>(decimals));
+    return {example.total * mean, example.total * (1 - mean), example.total * half};
+}
+
 void PrintTo(const Example& example, std::ostream* os) {
     *os << example.name << ": ";
     fit::PrintTo(example.in, os);

@@ -59,6 +59,14 @@ std::vector<std::string> ShownResults(const Example& example);
 // ShownResults joined by single spaces; empty for an error.
 std::string ShownLine(const Example& example);
 
+// a = n·m and b = n·(1 − m) from the exact total and the mean fraction as
+// the window shows it. The shown m is rounded, so the solver's a and b lie
+// up to slack from these.
+struct ShownShape {
+    long double a, b, slack;
+};
+ShownShape ShapeFromShown(const Example& example);
+
 void PrintTo(const Example& example, std::ostream* os);
 
 }  // namespace worked
