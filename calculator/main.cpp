@@ -64,8 +64,9 @@ constexpr const char* kUsage =
     "  Qt's options, such as -platform NAME, are passed on to Qt.\n"
     "\n"
     "Files: vantrel reads the session file (.vantrel) named on its command\n"
-    "line and writes only the images you save from its windows (PNG, SVG or\n"
-    "PDF) and the reports you ask for.\n"
+    "line or opened in the Judgements window, and writes only what you save:\n"
+    "sessions, images (PNG, SVG or PDF) and reports. It remembers the\n"
+    "sessions opened lately in its settings file.\n"
     "\n"
     "The manual page: man vantrel. For scripts: vantrel-solve --help.\n";
 
