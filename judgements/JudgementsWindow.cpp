@@ -1688,33 +1688,7 @@ void JudgementsWindow::ShowPool() {
 std::optional<fit::FitResult> JudgementsWindow::CopiedFit() const {
     if (session_.experts.size() < 2) return ShownFit();
     if (!pooled_) return std::nullopt;
-    const ChosenPrior& prior = session_.prior;
-    switch (prior.choice) {
-        case session::PriorChoice::LinearBeta:
-            if (pooled_->closestBeta && fit::HasSolution(pooled_->closestBeta->outcome))
-                return pooled_->closestBeta;
-            return std::nullopt;
-        case session::PriorChoice::LogPool: {
-            if (!pooled_->logPool) return std::nullopt;
-            // A Beta given by a formula: exact by construction, so it has
-            // no judgement to miss.
-            fit::FitResult r;
-            r.outcome = fit::Outcome::Fit;
-            r.method = "log pool";
-            r.note = "the normalised weighted geometric mean of the experts' densities";
-            r.a = pooled_->logPool->a;
-            r.b = pooled_->logPool->b;
-            r.n = r.a + r.b;
-            r.m = r.a / r.n;
-            return r;
-        }
-        case session::PriorChoice::Expert:
-            if (prior.expert < pooled_->experts.size() &&
-                fit::HasSolution(pooled_->experts[prior.expert].outcome))
-                return pooled_->experts[prior.expert];
-            return std::nullopt;
-    }
-    return std::nullopt;
+    return session::ChosenFit(session_, *pooled_);
 }
 
 // The file.

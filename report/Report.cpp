@@ -144,26 +144,19 @@ SessionFits FitSession(const session::Session& session) {
     SessionFits fits;
     fits.pooled = session::PoolSession(session, fit::FitOptions{.sensitivity = true});
     if (fits.pooled.logPool) fits.logPool = session::LogPoolResult(*fits.pooled.logPool);
+    fits.chosen = session::ChosenFit(session, fits.pooled);
     const session::ChosenPrior& prior = session.prior;
     switch (prior.choice) {
         case session::PriorChoice::LinearBeta:
             fits.chosenName = "the Beta closest to the linear pool";
-            if (fits.pooled.closestBeta && fit::HasSolution(fits.pooled.closestBeta->outcome)) {
-                fits.chosen = fits.pooled.closestBeta;
-            }
             break;
         case session::PriorChoice::LogPool:
             fits.chosenName = "the log pool";
-            fits.chosen = fits.logPool;
             break;
         case session::PriorChoice::Expert:
             fits.chosenName = prior.expert < session.experts.size()
                                   ? "the fit of " + session.experts[prior.expert].name
                                   : "expert " + std::to_string(prior.expert + 1);
-            if (prior.expert < fits.pooled.experts.size() &&
-                fit::HasSolution(fits.pooled.experts[prior.expert].outcome)) {
-                fits.chosen = fits.pooled.experts[prior.expert];
-            }
             break;
     }
     return fits;

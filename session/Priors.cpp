@@ -67,25 +67,29 @@ fit::FitResult LogPoolResult(BetaShape shape) {
     return r;
 }
 
-std::optional<BetaShape> ChosenBeta(const Session& session, const PooledSession& pooled) {
+std::optional<fit::FitResult> ChosenFit(const Session& session, const PooledSession& pooled) {
     switch (session.prior.choice) {
         case PriorChoice::LinearBeta:
-            if (pooled.closestBeta && fit::HasSolution(pooled.closestBeta->outcome)) {
-                return BetaShape{static_cast<double>(pooled.closestBeta->a),
-                                 static_cast<double>(pooled.closestBeta->b)};
-            }
+            if (pooled.closestBeta && fit::HasSolution(pooled.closestBeta->outcome))
+                return pooled.closestBeta;
             return std::nullopt;
         case PriorChoice::LogPool:
-            return pooled.logPool;
+            if (pooled.logPool) return LogPoolResult(*pooled.logPool);
+            return std::nullopt;
         case PriorChoice::Expert:
             if (session.prior.expert < pooled.experts.size() &&
-                fit::HasSolution(pooled.experts[session.prior.expert].outcome)) {
-                const fit::FitResult& f = pooled.experts[session.prior.expert];
-                return BetaShape{static_cast<double>(f.a), static_cast<double>(f.b)};
-            }
+                fit::HasSolution(pooled.experts[session.prior.expert].outcome))
+                return pooled.experts[session.prior.expert];
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<BetaShape> ChosenBeta(const Session& session, const PooledSession& pooled) {
+    if (session.prior.choice == PriorChoice::LogPool) return pooled.logPool;
+    const std::optional<fit::FitResult> chosen = ChosenFit(session, pooled);
+    if (!chosen) return std::nullopt;
+    return BetaShape{static_cast<double>(chosen->a), static_cast<double>(chosen->b)};
 }
 
 }  // namespace session

@@ -59,8 +59,13 @@ PooledSession PoolSession(const Session& session, const fit::FitOptions& options
 // judgement to miss and its outcome is Fit; method "log pool".
 fit::FitResult LogPoolResult(BetaShape shape);
 
-// The shape parameters of the prior the session chose; empty when that
-// prior does not exist (no pool, or the chosen expert has no fit).
+// The prior the session chose as the result every front end shows and
+// exports (the closest Beta's or the expert's own fit, or LogPoolResult);
+// empty when that prior does not exist (no pool, or the chosen expert or
+// the closest Beta has no fit).
+std::optional<fit::FitResult> ChosenFit(const Session& session, const PooledSession& pooled);
+
+// The shape parameters of ChosenFit.
 std::optional<BetaShape> ChosenBeta(const Session& session, const PooledSession& pooled);
 
 }  // namespace session
