@@ -13,8 +13,7 @@
 namespace plot {
 namespace {
 
-void Paint(QPaintDevice& device, const Picture& picture) {
-    QPainter painter(&device);
+void Paint(QPainter& painter, const Picture& picture) {
     painter.setFont(picture.font);
     const QRectF rect(QPointF(0, 0), QSizeF(kExportSize));
     if (picture.judgements != nullptr) {
@@ -23,6 +22,11 @@ void Paint(QPaintDevice& device, const Picture& picture) {
         return;
     }
     PaintFit(painter, rect, *picture.result, picture.view, picture.colors);
+}
+
+void Paint(QPaintDevice& device, const Picture& picture) {
+    QPainter painter(&device);
+    Paint(painter, picture);
 }
 
 }  // namespace
@@ -46,27 +50,32 @@ QImage RenderImage(const Picture& picture) {
     return image;
 }
 
-QByteArray RenderSvg(const Picture& picture) {
+QByteArray SvgDocument(QSize size, const QString& title,
+                       const std::function<void(QPainter&)>& paint) {
     QByteArray svg;
     QBuffer buffer(&svg);
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
-    generator.setSize(kExportSize);
-    generator.setViewBox(QRect(QPoint(0, 0), kExportSize));
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
-    generator.setTitle(QStringLiteral("Fitted Beta distribution"));
-    Paint(generator, picture);
-    // The generator gives the page in millimetres at its resolution, which
-    // viewers turn back into pixels at resolutions of their own; the page in
-    // pixels is the same size everywhere.
+    generator.setTitle(title);
+    {
+        QPainter painter(&generator);
+        paint(painter);
+    }
     const QRegularExpression page(
         QStringLiteral("(<svg[^>]*?) width=\"[^\"]*\" height=\"[^\"]*\""));
-    const QString text =
-        QString::fromUtf8(svg).replace(page, QStringLiteral("\\1 width=\"%1\" height=\"%2\"")
-                                                 .arg(kExportSize.width())
-                                                 .arg(kExportSize.height()));
+    const QString text = QString::fromUtf8(svg).replace(
+        page,
+        QStringLiteral("\\1 width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()));
     return text.toUtf8();
+}
+
+QByteArray RenderSvg(const Picture& picture) {
+    return SvgDocument(kExportSize, QStringLiteral("Fitted Beta distribution"),
+                       [&picture](QPainter& painter) { Paint(painter, picture); });
 }
 
 QString SaveImage(const Picture& picture, const QString& path) {

@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 #include "fit/FitResult.h"
 #include "plot/JudgementPlot.h"
@@ -41,6 +43,13 @@ QImage RenderImage(const Picture& picture);
 
 // An SVG document of kExportSize.
 QByteArray RenderSvg(const Picture& picture);
+
+// An SVG document of size pixels drawn by paint (on a painter with no font
+// set), its page given in pixels: the generator writes millimetres at its
+// resolution, which viewers turn back into pixels at resolutions of their
+// own, so a picture would differ in size from one viewer to the next.
+QByteArray SvgDocument(QSize size, const QString& title,
+                       const std::function<void(QPainter&)>& paint);
 
 // Writes a PNG, an SVG or a PDF (one page of the drawing's size) by the
 // path's suffix (any case). Empty when the file was written; else why not,

@@ -13,7 +13,6 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSvgGenerator>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "fit/Judgement.h"
 #include "platform/NumberText.h"
 #include "platform/Version.h"
+#include "plot/PlotExport.h"
 #include "plot/PlotPainter.h"
 #include "plot/PoolPainter.h"
 #include "session/Pool.h"
@@ -199,21 +199,11 @@ class Document {
 
   private:
     static QString Svg(const Painting& paint, const QString& title) {
-        QByteArray svg;
-        QBuffer buffer(&svg);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(kPlotSize);
-        generator.setViewBox(QRect(QPoint(0, 0), kPlotSize));
-        generator.setResolution(96);
-        generator.setTitle(title);
-        {
-            QPainter painter(&generator);
-            painter.setFont(PlotFont());
-            paint(painter, QRectF(QPointF(0, 0), QSizeF(kPlotSize)));
-        }
-        QString text = QString::fromUtf8(svg);
+        QString text =
+            QString::fromUtf8(plot::SvgDocument(kPlotSize, title, [&paint](QPainter& painter) {
+                painter.setFont(PlotFont());
+                paint(painter, QRectF(QPointF(0, 0), QSizeF(kPlotSize)));
+            }));
         // Inline, the document's own declaration stands for the file's, and
         // the picture scales down with a narrow page.
         text.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
