@@ -103,8 +103,8 @@ void ResultActions::OpenJudgements() {
             return QString::fromStdString(box->Caption());
         };
         judgements_ = new judgements::JudgementsWindow(
-            judgements::StatementRows(text(calculator->SpinEdit1), text(calculator->Edit1),
-                                      text(calculator->SpinEdit2), text(calculator->Edit2)),
+            judgements::StatementJudgements(text(calculator->SpinEdit1), text(calculator->Edit1),
+                                            text(calculator->SpinEdit2), text(calculator->Edit2)),
             &window_);
     }
     judgements_->show();

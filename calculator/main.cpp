@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
             return QString::fromStdString(box->Caption());
         };
         judgements::JudgementsWindow window(
-            judgements::StatementRows(text(Vantrel->SpinEdit1), text(Vantrel->Edit1),
-                                      text(Vantrel->SpinEdit2), text(Vantrel->Edit2)));
+            judgements::StatementJudgements(text(Vantrel->SpinEdit1), text(Vantrel->Edit1),
+                                            text(Vantrel->SpinEdit2), text(Vantrel->Edit2)));
         window.show();
         const int code = QApplication::exec();
         platform::DestroyForms();

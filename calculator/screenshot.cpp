@@ -140,7 +140,7 @@ int Judgements(const Options& options) {
             std::fprintf(stderr, "vantrel-screenshot: %s\n", parse.error.c_str());
             return 2;
         }
-        made = std::make_unique<judgements::JudgementsWindow>(judgements::SetRows(parse.set));
+        made = std::make_unique<judgements::JudgementsWindow>(parse.set.judgements);
     }
     judgements::JudgementsWindow& window = *made;
     // Its own size, whatever the screen without a display offers.

@@ -21,6 +21,8 @@ class JudgementPlotView : public QWidget {
     explicit JudgementPlotView(QWidget* parent = nullptr);
 
     void SetFit(const fit::FitResult& result);
+    // The fit drawn, with the results its markers are labelled with.
+    const fit::FitResult& FitShown() const { return fit_; }
     void SetJudgements(const fit::JudgementSet& set);
     void SetView(View view);
     View ViewShown() const { return view_; }

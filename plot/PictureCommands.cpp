@@ -44,7 +44,11 @@ PictureCommands::PictureCommands(QWidget& window,
     // without a loop of its own, as the result panels' menu does.
     connect(copyAs_, &QPushButton::clicked, this, [this] {
         copyAsMenu_->clear();
-        AddFormatItems(*copyAsMenu_, fit_());
+        if (fillCopyMenu_) {
+            fillCopyMenu_(*copyAsMenu_);
+        } else {
+            AddFormatItems(*copyAsMenu_, fit_());
+        }
         copyAsMenu_->popup(copyAs_->mapToGlobal(copyAs_->rect().bottomLeft()));
     });
     connect(copyImage_, &QPushButton::clicked, this, [this] { CopyImage(); });

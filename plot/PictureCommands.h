@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "fit/FitResult.h"
 #include "plot/PlotExport.h"
@@ -27,6 +28,11 @@ class PictureCommands : public QObject {
     // (an empty text after a save that worked).
     PictureCommands(QWidget& window, std::function<std::optional<fit::FitResult>()> fit,
                     std::function<Picture()> picture, std::function<void(const QString&)> failed);
+
+    // The Copy as menu filled by `fill` when it opens, in place of one item
+    // per format copying the fit as it is (a window that says which fit it
+    // copies, or why it copies none).
+    void SetCopyMenu(std::function<void(QMenu&)> fill) { fillCopyMenu_ = std::move(fill); }
 
     // Appends the three buttons to layout.
     void AddButtons(QBoxLayout& layout);
@@ -47,6 +53,7 @@ class PictureCommands : public QObject {
     std::function<std::optional<fit::FitResult>()> fit_;
     std::function<Picture()> picture_;
     std::function<void(const QString&)> failed_;
+    std::function<void(QMenu&)> fillCopyMenu_;
     QPushButton* copyAs_;
     QMenu* copyAsMenu_;
     QPushButton* copyImage_;

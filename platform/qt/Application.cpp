@@ -22,6 +22,10 @@ Application::Application(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) {
         qtApplication_ = std::make_unique<QApplication>(argc, argv);
     }
+    // Settings live under the program's own name (~/.config/vantrel/),
+    // whichever file of it is running.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsName));
     // The file actually running, as the system names it; the command line's
     // own name only when the system cannot tell.
     title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString());

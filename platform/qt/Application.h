@@ -24,6 +24,8 @@ class Application : public QObject {
   public:
     // The resource a program compiles its icon in as; every window shows it.
     static constexpr const char* kProgramIcon = ":/program/icon.svg";
+    // The organization and application name the settings are kept under.
+    static constexpr const char* kSettingsName = "vantrel";
 
     // Creates the Qt application from the command line (Qt takes its own
     // options from it; the program reads nothing else there).

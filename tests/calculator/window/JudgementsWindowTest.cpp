@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUndoStack>
 #include <chrono>
 #include <ctime>
@@ -44,8 +44,15 @@ JudgementsWindow* ShownJudgements() {
 }
 
 QString Cell(const JudgementsWindow* w, int row, int column) {
-    const QTableWidgetItem* item = w->Table()->item(row, column);
-    return item != nullptr ? item->text() : QString();
+    return w->Table()->model()->index(row, column).data().toString();
+}
+
+int RowCount(const JudgementsWindow* w) {
+    return w->Table()->model()->rowCount();
+}
+
+void SetCurrentCell(const JudgementsWindow* w, int row, int column) {
+    w->Table()->setCurrentIndex(w->Table()->model()->index(row, column));
 }
 
 QString Label(const JudgementsWindow* w, const char* name) {
@@ -54,9 +61,9 @@ QString Label(const JudgementsWindow* w, const char* name) {
 
 // Types text into a cell as a person does: select it, F2, clear, type.
 void TypeInto(JudgementsWindow* w, int row, int column, const QString& text) {
-    QTableWidget* table = w->Table();
+    QTableView* table = w->Table();
     table->setFocus();
-    table->setCurrentCell(row, column);
+    SetCurrentCell(w, row, column);
     QTest::keyClick(table, Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -71,9 +78,9 @@ void CloseEditor(JudgementsWindow* w) {
 
 // Picks a kind from a row's list with the keyboard.
 void ChooseKind(JudgementsWindow* w, int row, const QString& kind) {
-    QTableWidget* table = w->Table();
+    QTableView* table = w->Table();
     table->setFocus();
-    table->setCurrentCell(row, judgements::kKind);
+    SetCurrentCell(w, row, judgements::kKind);
     QTest::keyClick(table, Qt::Key_F2);
     auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
     QVERIFY(combo != nullptr);
@@ -132,7 +139,7 @@ class JudgementsWindowTest : public QObject {
         JudgementsWindow* w = ShownJudgements();
         QCOMPARE(w->windowTitle(), QStringLiteral("Judgements \u2014 Vantrel"));
         QVERIFY(!w->isModal());
-        QCOMPARE(w->Table()->rowCount(), 2);
+        QCOMPARE(RowCount(w), 2);
         QCOMPARE(Cell(w, 0, judgements::kPercent), QStringLiteral("10"));
         QCOMPARE(Cell(w, 0, judgements::kX), QStringLiteral("0.2"));
         QCOMPARE(Cell(w, 1, judgements::kPercent), QStringLiteral("90"));
@@ -169,9 +176,10 @@ class JudgementsWindowTest : public QObject {
         QFETCH(QString, value);
         QFETCH(QString, method);
         // Sets whose method needs the other row changed too.
-        std::vector<judgements::Row> rows = judgements::StatementRows("10", "0.2", "90", "0.6");
+        std::vector<session::Judgement> rows =
+            judgements::StatementJudgements("10", "0.2", "90", "0.6");
         if (kind == "within") rows.erase(rows.begin());
-        if (kind == "sd") rows[0] = {fit::JudgementKind::Mean, {}, "0.3", {}, {}};
+        if (kind == "sd") rows[0] = fit::MeanJudgement("0.3");
         JudgementsWindow w(rows);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -188,7 +196,7 @@ class JudgementsWindowTest : public QObject {
                  : kind == "sd"     ? fit::JudgementKind::Sd
                                     : fit::JudgementKind::Within);
         // Each row shows what the fit gives for it.
-        for (int r = 0; r < w.Table()->rowCount(); ++r)
+        for (int r = 0; r < RowCount(&w); ++r)
             QVERIFY2(!Cell(&w, r, judgements::kFitted).isEmpty(), qPrintable(kind));
         QVERIFY(Label(&w, "shape").contains("a = "));
         QCOMPARE(Label(&w, "method"), "method: " + method);
@@ -209,7 +217,7 @@ class JudgementsWindowTest : public QObject {
         QFETCH(int, column);
         QFETCH(QString, bad);
         QFETCH(QString, named);
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QTRY_VERIFY(Settled(&w));
         const fit::FitResult before = *w.Fit();
@@ -218,7 +226,7 @@ class JudgementsWindowTest : public QObject {
         const QString note = Cell(&w, 1, judgements::kNote);
         QVERIFY2(note.contains(named), qPrintable(note));
         // The engine's words, beside its row only.
-        const std::string line = judgements::RowLine(w.Rows()[1]);
+        const std::string line = fit::JudgementText(w.Rows()[1]);
         QCOMPARE(note.toStdString(), fit::ParseJudgements(line).error);
         QVERIFY(Cell(&w, 0, judgements::kNote).isEmpty());
         QVERIFY(Label(&w, "staleNotice").startsWith("Stale"));
@@ -239,7 +247,7 @@ class JudgementsWindowTest : public QObject {
     }
     void dragMovesTheMarkerAndTheTable() {
         QFETCH(bool, cumulative);
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (cumulative) w.SetView(plot::View::Cumulative);
@@ -293,10 +301,9 @@ class JudgementsWindowTest : public QObject {
     void dragRedrawRate() {
         QFETCH(bool, cumulative);
         QFETCH(bool, band);
-        JudgementsWindow w(
-            std::vector<judgements::Row>{{fit::JudgementKind::Quantile, "10", "0.2", {}, {}},
-                                         {fit::JudgementKind::Quantile, "50", "0.4", {}, {}},
-                                         {fit::JudgementKind::Quantile, "90", "0.6", {}, {}}});
+        JudgementsWindow w(std::vector<session::Judgement>{fit::QuantileJudgement("10", "0.2"),
+                                                           fit::QuantileJudgement("50", "0.4"),
+                                                           fit::QuantileJudgement("90", "0.6")});
         w.resize(1100, 680);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -339,7 +346,7 @@ class JudgementsWindowTest : public QObject {
     }
 
     void arrowKeysMoveTheSelectedMarker() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.SetView(plot::View::Cumulative);
@@ -351,7 +358,7 @@ class JudgementsWindowTest : public QObject {
         QCOMPARE(plot->Selected(), std::optional<std::size_t>(0));
         QTest::keyClick(plot, Qt::Key_PageDown);
         QCOMPARE(plot->Selected(), std::optional<std::size_t>(1));
-        QCOMPARE(w.Table()->currentRow(), 1);
+        QCOMPARE(w.Table()->currentIndex().row(), 1);
         QTest::keyClick(plot, Qt::Key_PageUp);
         QCOMPARE(plot->Selected(), std::optional<std::size_t>(0));
         QTest::keyClick(plot, Qt::Key_Right);
@@ -367,7 +374,7 @@ class JudgementsWindowTest : public QObject {
     }
 
     void undoRedoOfAnEditAndOfRows() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TypeInto(&w, 1, judgements::kX, "0.55");
@@ -375,22 +382,23 @@ class JudgementsWindowTest : public QObject {
         // Keystrokes in one cell are one step.
         QCOMPARE(w.UndoStack()->count(), 1);
         QTest::keyClick(w.Table(), Qt::Key_Insert);
-        QCOMPARE(w.Table()->rowCount(), 3);
+        QCOMPARE(RowCount(&w), 3);
         QTest::keyClick(w.Table(), Qt::Key_Delete);
-        QCOMPARE(w.Table()->rowCount(), 2);
+        QCOMPARE(RowCount(&w), 2);
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(w.Table()->rowCount(), 3);
+        QCOMPARE(RowCount(&w), 3);
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Cell(&w, 1, judgements::kX), QStringLiteral("0.6"));
-        QTRY_VERIFY(Settled(&w) && w.Rows() == judgements::StatementRows("10", "0.2", "90", "0.6"));
+        QTRY_VERIFY(Settled(&w) &&
+                    w.Rows() == judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Cell(&w, 1, judgements::kX), QStringLiteral("0.55"));
     }
 
     void alternativesShownAndPicked() {
-        JudgementsWindow w({{fit::JudgementKind::Mode, {}, "0.2", {}, {}},
-                            {fit::JudgementKind::Quantile, "20", "0.15", {}, {}}});
+        JudgementsWindow w(std::vector<session::Judgement>{fit::ModeJudgement("0.2"),
+                                                           fit::QuantileJudgement("20", "0.15")});
         w.show();
         QTRY_VERIFY(Settled(&w));
         QVERIFY(!w.Fit()->alternatives.empty());
@@ -427,13 +435,14 @@ class JudgementsWindowTest : public QObject {
     }
 
     void accessibleNamesNotEmptyAndDistinct() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QTRY_VERIFY(Settled(&w));
         std::set<QString> names;
         for (int r = 0; r < 2; ++r) {
             for (int c : {int(judgements::kPercent), int(judgements::kX)}) {
-                const QString name = w.Table()->item(r, c)->data(Qt::AccessibleTextRole).toString();
+                const QString name =
+                    w.Table()->model()->index(r, c).data(Qt::AccessibleTextRole).toString();
                 QVERIFY(!name.isEmpty());
                 names.insert(name);
             }

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +29,7 @@
 #include "CalculatorSession.h"
 #include "WindowTests.h"
 #include "calculator/ResultActions.h"
+#include "fit/CommentText.h"
 #include "fit/FitFormats.h"
 #include "judgements/JudgementsWindow.h"
 #include "platform/NumberText.h"
@@ -47,8 +48,7 @@ const QString kThreeExperts =
     QStringLiteral(VANTREL_SOURCE_DIR "/docs/examples/three-experts.vantrel");
 
 QString Cell(const JudgementsWindow& w, int row, int column) {
-    const QTableWidgetItem* item = w.Table()->item(row, column);
-    return item != nullptr ? item->text() : QString();
+    return w.Table()->model()->index(row, column).data().toString();
 }
 
 QStringList Names(const JudgementsWindow& w) {
@@ -93,9 +93,9 @@ void AnswerUnsaved(JudgementsWindow& w, QMessageBox::StandardButton answer, bool
 
 // Types into a judgement cell as a person does.
 void TypeInto(JudgementsWindow& w, int row, int column, const QString& text) {
-    QTableWidget* table = w.Table();
+    QTableView* table = w.Table();
     table->setFocus();
-    table->setCurrentCell(row, column);
+    table->setCurrentIndex(table->model()->index(row, column));
     QTest::keyClick(table, Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -123,7 +123,7 @@ class SessionWindowTest : public QObject {
     }
 
     void expertsByButtonsAndKeys() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The calculator's statements are the first expert's.
@@ -141,7 +141,7 @@ class SessionWindowTest : public QObject {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(w.CurrentExpert(), 0);
-        QCOMPARE(w.Rows(), judgements::StatementRows("10", "0.2", "90", "0.6"));
+        QCOMPARE(w.Rows(), judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(Cell(w, 0, judgements::kX), QStringLiteral("0.05"));
 
@@ -161,7 +161,7 @@ class SessionWindowTest : public QObject {
         QCOMPARE(w.CurrentExpert(), 1);
         QCOMPARE(list->currentItem()->text(), QStringLiteral("Ana"));
         // Moving takes the rows along.
-        QCOMPARE(w.CurrentSession().experts[2].judgements[0].x, std::string("0.05"));
+        QCOMPARE(w.CurrentSession().experts[2].judgements[0].x.text, std::string("0.05"));
 
         // The buttons do the same; Delete removes the selected expert.
         QTest::mouseClick(Button(w, "moveDownButton"), Qt::LeftButton);
@@ -176,22 +176,22 @@ class SessionWindowTest : public QObject {
         list->setCurrentRow(1);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(Names(w), QStringList{"Expert 1"});
-        QCOMPARE(w.Rows(), judgements::StatementRows("10", "0.2", "90", "0.6"));
+        QCOMPARE(w.Rows(), judgements::StatementJudgements("10", "0.2", "90", "0.6"));
 
         // Undo takes every step back, the rows with them.
         while (w.UndoStack()->canUndo() && w.CurrentSession().experts.size() == 1)
             QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Names(w), (QStringList{"Expert 1", "Expert 2"}));
-        QCOMPARE(w.CurrentSession().experts[1].judgements[0].x, std::string("0.05"));
+        QCOMPARE(w.CurrentSession().experts[1].judgements[0].x.text, std::string("0.05"));
         while (w.UndoStack()->canUndo()) QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Names(w), QStringList{"Expert 1"});
-        QCOMPARE(w.Rows(), judgements::StatementRows("10", "0.2", "90", "0.6"));
+        QCOMPARE(w.Rows(), judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         QVERIFY(!w.isWindowModified());
         QTRY_VERIFY(Settled(w));
     }
 
     void renameButtonAndAnEmptyName() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         struct Case {
@@ -268,10 +268,15 @@ class SessionWindowTest : public QObject {
             int index;
             session::PriorChoice choice;
             std::size_t expert;
+            // Which prior Copy as says it copies, in its first comment line
+            // (a name as typed stays comment text).
+            std::string named;
         };
-        for (const Case c :
-             {Case{1, session::PriorChoice::LogPool, 0}, Case{3, session::PriorChoice::Expert, 1},
-              Case{0, session::PriorChoice::LinearBeta, 0}}) {
+        for (const Case& c : {Case{1, session::PriorChoice::LogPool, 0, "the log pool"},
+                              Case{3, session::PriorChoice::Expert, 1,
+                                   fit::CommentSafe("Tom\u00E1s \u00D3 Briain") + "'s fit"},
+                              Case{0, session::PriorChoice::LinearBeta, 0,
+                                   "the Beta closest to the linear pool"}}) {
             choice->setCurrentIndex(c.index);
             emit choice->activated(c.index);
             const session::Session s = w.CurrentSession();
@@ -296,7 +301,8 @@ class SessionWindowTest : public QObject {
             QCOMPARE(static_cast<double>(copied->a), beta->a);
             QCOMPARE(static_cast<double>(copied->b), beta->b);
             QCOMPARE(QApplication::clipboard()->text(),
-                     QString::fromStdString(plot::CopiedText(*copied, fit::Format::R)));
+                     QString::fromStdString("# the prior: " + c.named + "\n" +
+                                            plot::CopiedText(*copied, fit::Format::R)));
         }
         // The choice is a step to undo, and marks the session changed.
         QVERIFY(w.isWindowModified());
@@ -306,7 +312,7 @@ class SessionWindowTest : public QObject {
     }
 
     void saveReopenAndTheModifiedMark() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.isWindowModified());
@@ -339,7 +345,7 @@ class SessionWindowTest : public QObject {
         QCOMPARE(Unsaved(read), w.CurrentSession());
         QCOMPARE(read.notes, std::string("Asked on Monday"));
         QCOMPARE(read.experts[1].notes, std::string("Second thoughts"));
-        QCOMPARE(read.experts[1].judgements[1].x, std::string("0.45"));
+        QCOMPARE(read.experts[1].judgements[1].x.text, std::string("0.45"));
 
         // Ctrl+S again writes to the same file without asking.
         TypeInto(w, 0, judgements::kPercent, "20");
@@ -349,7 +355,7 @@ class SessionWindowTest : public QObject {
         QVERIFY(!w.isWindowModified());
 
         // Opened again, it is the same session.
-        JudgementsWindow again(judgements::StatementRows("1", "0.1", "2", "0.2"));
+        JudgementsWindow again(judgements::StatementJudgements("1", "0.1", "2", "0.2"));
         again.show();
         QVERIFY(QTest::qWaitForWindowActive(&again));
         again.AskFileName = [&](FileAsk) { return QString(file); };
@@ -384,7 +390,7 @@ class SessionWindowTest : public QObject {
     }
 
     void failedSaveKeepsTheWorkAndTheMark() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TypeInto(w, 0, judgements::kX, "0.25");
@@ -406,7 +412,7 @@ class SessionWindowTest : public QObject {
     }
 
     void closingWithUnsavedWorkAsks() {
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TypeInto(w, 0, judgements::kX, "0.25");
@@ -436,7 +442,7 @@ class SessionWindowTest : public QObject {
         QVERIFY(w.close());
         QVERIFY(asked);
         // A window without changes closes without asking.
-        JudgementsWindow clean(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow clean(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         clean.show();
         QVERIFY(clean.close());
     }
@@ -474,7 +480,7 @@ class SessionWindowTest : public QObject {
             QCOMPARE(JudgementsWindow::RecentFiles().value(0), QFileInfo(path).absoluteFilePath());
         }
         QVERIFY(QFile::remove(path));
-        JudgementsWindow w(judgements::StatementRows("10", "0.2", "90", "0.6"));
+        JudgementsWindow w(judgements::StatementJudgements("10", "0.2", "90", "0.6"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* recent = w.findChild<QMenu*>(QStringLiteral("recentMenu"));

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         {"CopyTest", [] { return MakeCopyTest(); }},
         {"JudgementsWindowTest", [] { return MakeJudgementsWindowTest(); }},
         {"SessionWindowTest", [] { return MakeSessionWindowTest(); }},
+        {"WindowDocumentTest", [] { return MakeWindowDocumentTest(); }},
         {"AccessibilityTest", [] { return MakeAccessibilityTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
