@@ -347,13 +347,9 @@ QString JudgementsModel::MissText(int row) const {
     const std::optional<fit::JudgementResult>& result = Result(row);
     if (!result) return {};
     const bool percent = PercentKind(result->kind);
-    // A miss below what its digits show is written as none (not
-    // "-2.7E-15 pt" for a judgement met to rounding).
-    const double shown = std::abs(result->miss) < (percent ? 0.005 : 5e-7) ? 0.0 : result->miss;
-    QString text = percent ? QString::fromStdString(
-                                 platform::FormatGeneral(shown, 2, platform::DecimalSeparator())) +
-                                 QStringLiteral(" pt")
-                           : Short(shown, 3);
+    QString text = QString::fromStdString(
+                       platform::MissText(result->miss, percent, platform::DecimalSeparator())) +
+                   (percent ? QStringLiteral(" pt") : QString());
     if (!result->met) text += QStringLiteral(" missed");
     return text;
 }
