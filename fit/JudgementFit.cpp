@@ -961,21 +961,25 @@ SetShape ShapeOf(const JudgementSet& set) {
 // Empty when no judgement repeats another (the weight aside).
 std::string RepeatProblem(const JudgementSet& set) {
     const auto& list = set.judgements;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        for (std::size_t j = i + 1; j < list.size(); ++j) {
-            const Judgement& l = list[i];
-            const Judgement& r = list[j];
-            const bool same =
-                l.kind == r.kind && l.x.value == r.x.value &&
-                (l.kind != JudgementKind::Quantile || l.percent.value == r.percent.value) &&
-                (l.kind != JudgementKind::Within ||
-                 (l.upper.value == r.upper.value && l.percent.value == r.percent.value));
-            if (!same) continue;
-            Judgement plain = l;
-            plain.weight = {1, ""};
-            return JudgementText(JudgementSet{{plain}}) +
-                   " is given twice: one statement cannot fix a and b";
-        }
+    // The numbers that count for each kind, as one key; equal keys side by
+    // side once sorted.
+    using Key = std::array<double, 4>;
+    const auto key = [](const Judgement& j) {
+        const bool percent = j.kind == JudgementKind::Quantile || j.kind == JudgementKind::Within;
+        return Key{static_cast<double>(j.kind), j.x.value, percent ? j.percent.value : 0.0,
+                   j.kind == JudgementKind::Within ? j.upper.value : 0.0};
+    };
+    std::vector<std::pair<Key, std::size_t>> keys;
+    keys.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(key(list[i]), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].first != keys[i - 1].first) continue;
+        Judgement plain = list[std::min(keys[i].second, keys[i - 1].second)];
+        plain.weight = {1, ""};
+        return JudgementText(JudgementSet{{plain}}) +
+               " is given twice: one statement cannot fix a and b";
     }
     return {};
 }
@@ -1198,6 +1202,118 @@ FitResult Fit(const JudgementSet& set) {
 }
 
 // ---------------------------------------------------------------------------
+// Refits for the sensitivity: a and b only, warm from the fit.
+//
+// A moved judgement moves the answer a little, so each method starts from
+// the fit's own a and b instead of searching again: least squares descends
+// from them, a family's root is bracketed outward from the fit's member,
+// least squares along a family and the maximum entropy are searched within
+// a step of the fit's. No note, verdict or fitted quantile is made. Where
+// the warm search finds nothing (the fit was the closest member, not a
+// root), the method's whole search runs.
+std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a0, double b0) {
+    if (!ValidateJudgements(set).empty() || !RepeatProblem(set).empty()) return std::nullopt;
+    const SetShape s = ShapeOf(set);
+    if (!MethodProblem(s).empty()) return std::nullopt;
+    std::pair<double, double> ab;
+    if (!s.sds.empty()) {
+        const double m = s.means.front()->x.value;
+        const double sd = s.sds.front()->x.value;
+        const double spread = m * (1 - m);
+        if (!(sd * sd < spread)) return std::nullopt;
+        const double n = spread / (sd * sd) - 1;
+        ab = {m * n, (1 - m) * n};
+    } else if (!s.modes.empty() || !s.means.empty()) {
+        Family f;
+        f.kind = s.modes.empty() ? Family::Mean : Family::Mode;
+        f.centre = (s.modes.empty() ? s.means : s.modes).front()->x.value;
+        const double n0 = a0 + b0;
+        const double t0 =
+            std::clamp(std::log(f.kind == Family::Mode ? n0 - 2 : n0), kFamilyMin, kFamilyMax);
+        std::vector<Target> targets;
+        for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+        for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
+        NormaliseWeights(targets);
+        std::optional<double> t;
+        if (targets.size() == 1) {
+            const auto g = [&](double x) {
+                const auto [a, b] = f.Shapes(x);
+                return Residual(targets.front(), a, b);
+            };
+            const double g0 = g(t0);
+            for (double h = 0.05; h < 64 && !t; h *= 2) {
+                for (const double side : {-1.0, 1.0}) {
+                    const double x = std::clamp(t0 + side * h, kFamilyMin, kFamilyMax);
+                    const double gx = g(x);
+                    if (!(std::isfinite(g0) && std::isfinite(gx)) || (g0 < 0) == (gx < 0)) continue;
+                    std::uintmax_t iterations = 200;
+                    const double l = std::min(t0, x);
+                    const double r = std::max(t0, x);
+                    const auto res = boost::math::tools::toms748_solve(
+                        g, l, r, l == t0 ? g0 : gx, l == t0 ? gx : g0,
+                        boost::math::tools::eps_tolerance<double>(52), iterations, Policy());
+                    t = (res.first + res.second) / 2;
+                    break;
+                }
+            }
+            if (!t) t = SolveFamilyOne(f, targets.front()).best;
+        } else {
+            const auto sum = [&](double x) {
+                const auto [a, b] = f.Shapes(x);
+                return WeightedSum(targets, a, b);
+            };
+            std::uintmax_t iterations = 200;
+            const auto m = boost::math::tools::brent_find_minima(
+                sum, std::max(t0 - 0.5, kFamilyMin), std::min(t0 + 0.5, kFamilyMax), 52,
+                iterations);
+            t = PolishExtreme(sum, m.first);
+        }
+        ab = f.Shapes(*t);
+    } else if (!s.within.empty()) {
+        const Target target = TargetOf(*s.within.front());
+        const double s0 = std::log(a0) - std::log(b0);
+        const double t0 = std::log(a0 + b0);
+        std::uintmax_t iterations = 100;
+        const auto m = boost::math::tools::brent_find_minima(
+            [&](double x) {
+                const EntropyPoint p = BestTotalNear(target, x, t0);
+                return std::isfinite(p.h) ? -p.h : std::numeric_limits<double>::max();
+            },
+            s0 - 0.4, s0 + 0.4, 40, iterations);
+        const EntropyPoint p = BestTotalNear(target, m.first, t0);
+        if (std::isfinite(p.h)) {
+            ab = MeanShapes(m.first, p.t);
+        } else if (const auto whole = MaximumEntropy(target)) {
+            ab = *whole;
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        std::vector<Target> targets;
+        for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+        NormaliseWeights(targets);
+        std::stable_sort(targets.begin(), targets.end(),
+                         [](const Target& l, const Target& r) { return l.hi < r.hi; });
+        bool joined = false;
+        std::vector<double> r;
+        Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined);
+        const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
+        if (pair && !(p.s < 1e-26)) {
+            if (const auto q = BracketedPair(targets[0], targets[1])) {
+                const double qs = SumAt(targets, q->u, q->v);
+                if (qs < p.s) p = {q->u, q->v, qs};
+            }
+        }
+        if (!std::isfinite(p.s)) return std::nullopt;
+        ab = {std::exp(p.u), std::exp(p.v)};
+    }
+    if (!(ab.first > 0 && ab.second > 0 && std::isfinite(ab.first) && std::isfinite(ab.second))) {
+        return std::nullopt;
+    }
+    return ab;
+}
+
+// ---------------------------------------------------------------------------
 // Sensitivity.
 
 // Half a unit of the last digit written: "0.15" → 0.005, "2.5e-3" → 0.00005,
@@ -1280,9 +1396,8 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b) {
             const double step = percent ? 1.0 : HalfLastDigit(original);
             for (const double sign : {-1.0, 1.0}) {
                 *number = MakeJudgementNumber(original.value + sign * step, 15);
-                const FitResult refit = Fit(moved);
-                if (HasSolution(refit.outcome)) {
-                    Record(js, static_cast<double>(refit.a), static_cast<double>(refit.b), false);
+                if (const auto refit = Refit(moved, a, b)) {
+                    Record(js, refit->first, refit->second, false);
                     ++js.moves;
                 }
             }
