@@ -246,7 +246,8 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // the logit-normal start through all points and from the uniform
 // distribution, then from every evaluated corner that beats it and from every
 // surviving cell that has shrunk to kLeaf without being ruled out and lies
-// away from the points already descended from or reached. The search ends
+// away from the points already descended from or reached (a cell wholly
+// that close to one is left to it at any size). The search ends
 // when the lowest bound left is not below the best sum: no cell can hold a
 // lower one. (A surviving leaf within kExplained of a descent's start or end
 // is counted as that basin: a second minimum closer than that to a found one
@@ -359,6 +360,15 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         if (ruledOut(c.bound)) break;  // the lowest bound left: nothing lower remains
         const double um = (c.u0 + c.u1) / 2;
         const double vm = (c.v0 + c.v1) / 2;
+        // A cell wholly within kExplained of a point descended from or
+        // reached is that basin's (as a leaf there is).
+        bool inside = false;
+        for (const auto& [u, v] : explained) {
+            const double du = std::max(std::fabs(c.u0 - u), std::fabs(c.u1 - u));
+            const double dv = std::max(std::fabs(c.v0 - v), std::fabs(c.v1 - v));
+            inside = inside || du + dv < kExplained;
+        }
+        if (inside) continue;
         if (c.u1 - c.u0 <= kLeaf) {
             bool near = false;
             for (const auto& [u, v] : explained) {
