@@ -1326,6 +1326,9 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
 // ---------------------------------------------------------------------------
 // Sensitivity.
 
+// A percentage is moved by one point.
+constexpr double kPercentStep = 1.0;
+
 // Half a unit of the last digit written: "0.15" → 0.005, "2.5e-3" → 0.00005,
 // "20" → 0.5.
 double HalfLastDigit(const JudgementNumber& n) {
@@ -1390,20 +1393,133 @@ std::vector<JudgementNumber*> MovableNumbers(Judgement& j) {
     }
 }
 
+// Least squares on many quantiles: a moved quantile changes one residual,
+// and the answer moves to first order by the Gauss–Newton step from the fit
+// in which only that residual and its row of derivatives are evaluated anew
+// (the others, and their derivatives, are the fit's). Each move then costs a
+// few evaluations instead of a descent over every quantile, so the
+// sensitivity of a set grows linearly with its size, not with its square.
+// The step leaves out the move's second order and the curvature of the
+// residuals (Gauss–Newton's), a few hundredths of the range it gives. Sets
+// of up to kLinearFrom quantiles are refitted in full.
+constexpr std::size_t kLinearFrom = 16;
+
+class LinearLeastSquares {
+  public:
+    LinearLeastSquares(const JudgementSet& set, double a, double b)
+        : u_(std::log(a)), v_(std::log(b)) {
+        double largest = 0;
+        for (const Judgement& j : set.judgements) largest = std::max(largest, j.weight.value);
+        for (std::size_t i = 0; i < set.judgements.size(); ++i) {
+            const Judgement& j = set.judgements[i];
+            Target t = TargetOf(j);
+            t.w /= largest;
+            const Row row = RowOf(t);
+            rows_.push_back(row);
+            auu_ += t.w * row.ju * row.ju;
+            auv_ += t.w * row.ju * row.jv;
+            avv_ += t.w * row.jv * row.jv;
+            gu_ += t.w * row.ju * row.r;
+            gv_ += t.w * row.jv * row.r;
+            byX_.push_back({t, i});
+        }
+        std::stable_sort(byX_.begin(), byX_.end(),
+                         [](const auto& l, const auto& r) { return l.first.hi < r.first.hi; });
+        place_.resize(byX_.size());
+        for (std::size_t k = 0; k < byX_.size(); ++k) place_[byX_[k].second] = k;
+    }
+
+    // The Beta with judgement i moved to (x, percent); none when the move
+    // breaks the order of the quantiles.
+    std::optional<std::pair<double, double>> Moved(std::size_t i, double x, double percent) const {
+        const std::size_t k = place_[i];
+        Target t = byX_[k].first;
+        t.hi = x;
+        t.p = percent / 100;
+        const bool inRange = x > 0 && x < 1 && t.p > 0 && t.p < 1;
+        const bool ordered =
+            (k == 0 || (byX_[k - 1].first.hi < x && byX_[k - 1].first.p < t.p)) &&
+            (k + 1 == byX_.size() || (x < byX_[k + 1].first.hi && t.p < byX_[k + 1].first.p));
+        if (!inRange || !ordered) return std::nullopt;
+        const Row old = rows_[i];
+        const Row now = RowOf(t);
+        const double w = t.w;
+        const double auu = auu_ - w * old.ju * old.ju + w * now.ju * now.ju;
+        const double auv = auv_ - w * old.ju * old.jv + w * now.ju * now.jv;
+        const double avv = avv_ - w * old.jv * old.jv + w * now.jv * now.jv;
+        const double gu = gu_ - w * old.ju * old.r + w * now.ju * now.r;
+        const double gv = gv_ - w * old.jv * old.r + w * now.jv * now.r;
+        const double det = auu * avv - auv * auv;
+        if (!(det > 0)) return std::nullopt;
+        const double du = -(avv * gu - auv * gv) / det;
+        const double dv = -(auu * gv - auv * gu) / det;
+        const double a = std::exp(Clamp(u_ + du));
+        const double b = std::exp(Clamp(v_ + dv));
+        if (!(std::isfinite(a) && std::isfinite(b))) return std::nullopt;
+        return std::pair{a, b};
+    }
+
+  private:
+    struct Row {
+        double r = 0;
+        double ju = 0;
+        double jv = 0;
+    };
+    Row RowOf(const Target& t) const {
+        constexpr double kH = 1e-7;
+        const double a = std::exp(u_);
+        const double b = std::exp(v_);
+        const double f = Cdf(a, b, t.hi);
+        return {f - t.p, (Cdf(std::exp(u_ + kH), b, t.hi) - f) / kH,
+                (Cdf(a, std::exp(v_ + kH), t.hi) - f) / kH};
+    }
+
+    double u_;
+    double v_;
+    std::vector<Row> rows_;
+    std::vector<std::pair<Target, std::size_t>> byX_;  // quantiles by x, with their place
+    std::vector<std::size_t> place_;                   // a judgement's place in byX_
+    double auu_ = 0, auv_ = 0, avv_ = 0, gu_ = 0, gv_ = 0;
+};
+
 Sensitivity SetSensitivity(const JudgementSet& set, double a, double b) {
     Sensitivity out;
+    const SetShape shape = ShapeOf(set);
+    std::optional<LinearLeastSquares> linear;
+    if (shape.quantiles.size() == set.judgements.size() && shape.quantiles.size() > kLinearFrom) {
+        linear.emplace(set, a, b);
+    }
     for (std::size_t i = 0; i < set.judgements.size(); ++i) {
         JudgementSensitivity js;
         js.index = i;
         js.name = JudgementName(set.judgements[i]);
         Record(js, a, b, true);
+        if (linear) {
+            const Judgement& j = set.judgements[i];
+            const double dx = HalfLastDigit(j.x);
+            // As the refits move them: the moved number as 15 digits read it.
+            const auto moved = [](double v) { return MakeJudgementNumber(v, 15).value; };
+            const std::pair<double, double> moves[] = {
+                {moved(j.x.value - dx), j.percent.value},
+                {moved(j.x.value + dx), j.percent.value},
+                {j.x.value, moved(j.percent.value - kPercentStep)},
+                {j.x.value, moved(j.percent.value + kPercentStep)}};
+            for (const auto& [x, percent] : moves) {
+                if (const auto refit = linear->Moved(i, x, percent)) {
+                    Record(js, refit->first, refit->second, false);
+                    ++js.moves;
+                }
+            }
+            out.judgements.push_back(std::move(js));
+            continue;
+        }
         JudgementSet moved = set;
         Judgement& j = moved.judgements[i];
         const std::vector<JudgementNumber*> numbers = MovableNumbers(j);
         for (JudgementNumber* number : numbers) {
             const JudgementNumber original = *number;
             const bool percent = number == &j.percent;
-            const double step = percent ? 1.0 : HalfLastDigit(original);
+            const double step = percent ? kPercentStep : HalfLastDigit(original);
             for (const double sign : {-1.0, 1.0}) {
                 *number = MakeJudgementNumber(original.value + sign * step, 15);
                 if (const auto refit = Refit(moved, a, b)) {

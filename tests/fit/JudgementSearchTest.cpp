@@ -216,4 +216,51 @@ TEST(JudgementSensitivity, RangesAreThoseOfTheMovedSetsFits) {
     }
 }
 
+// Above sixteen quantiles the moves are taken to first order from the fit
+// (linear in the set's size); they still agree with the moved sets' fits.
+TEST(JudgementSensitivity, ManyQuantilesMoveAsTheMovedSetsFits) {
+    // 20 quantiles of about Beta(3, 7), x to three digits.
+    const std::vector<std::pair<std::string, std::string>> points = {
+        {"3", "0.0830"}, {"8", "0.124"},  {"13", "0.152"}, {"18", "0.175"}, {"23", "0.195"},
+        {"28", "0.214"}, {"33", "0.231"}, {"38", "0.248"}, {"43", "0.265"}, {"48", "0.281"},
+        {"53", "0.298"}, {"58", "0.315"}, {"63", "0.333"}, {"68", "0.352"}, {"73", "0.372"},
+        {"78", "0.395"}, {"83", "0.421"}, {"88", "0.453"}, {"93", "0.497"}, {"97", "0.561"}};
+    const auto line = [&](std::size_t moved, const std::string& p, const std::string& x) {
+        std::string out;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            out += "q " + (i == moved ? p : points[i].first) + " " +
+                   (i == moved ? x : points[i].second) + " ";
+        }
+        return out;
+    };
+    const fit::FitResult r =
+        fit::FitJudgementText(line(points.size(), "", ""), fit::FitOptions{.sensitivity = true});
+    ASSERT_TRUE(r.sensitivity) << r.note;
+    ASSERT_EQ(r.sensitivity->judgements.size(), points.size());
+    for (const std::size_t i : {std::size_t{0}, std::size_t{9}, std::size_t{19}}) {
+        const auto& [p, x] = points[i];
+        const int pv = std::stoi(p);
+        const double xv = std::stod(x);
+        const double half = x.size() == 6 ? 0.00005 : 0.0005;
+        std::vector<std::string> moved = {line(i, std::to_string(pv - 1), x),
+                                          line(i, std::to_string(pv + 1), x),
+                                          line(i, p, platform::FormatGeneral(xv - half, 15, '.')),
+                                          line(i, p, platform::FormatGeneral(xv + half, 15, '.'))};
+        double low = static_cast<double>(r.a);
+        double high = low;
+        for (const std::string& m : moved) {
+            const fit::FitResult f = fit::FitJudgementText(m);
+            ASSERT_TRUE(fit::HasSolution(f.outcome)) << f.note;
+            low = std::min(low, static_cast<double>(f.a));
+            high = std::max(high, static_cast<double>(f.a));
+        }
+        const fit::JudgementSensitivity& js = r.sensitivity->judgements[i];
+        EXPECT_EQ(js.moves, 4);
+        // To a twentieth of the range's own width (the first-order step
+        // leaves out the curvature of the residuals, which are not 0 here).
+        EXPECT_NEAR(js.a.low, low, 0.05 * (high - low)) << js.name;
+        EXPECT_NEAR(js.a.high, high, 0.05 * (high - low)) << js.name;
+    }
+}
+
 }  // namespace
