@@ -1410,7 +1410,7 @@ std::vector<JudgementNumber*> MovableNumbers(Judgement& j) {
 // The step leaves out the move's second order and the curvature of the
 // residuals (Gauss–Newton's), a few hundredths of the range it gives. Sets
 // of up to kLinearFrom quantiles are refitted in full.
-constexpr std::size_t kLinearFrom = 16;
+constexpr std::size_t kLinearFrom = 8;
 
 class LinearLeastSquares {
   public:

@@ -216,7 +216,7 @@ TEST(JudgementSensitivity, RangesAreThoseOfTheMovedSetsFits) {
     }
 }
 
-// Above sixteen quantiles the moves are taken to first order from the fit
+// Above eight quantiles the moves are taken to first order from the fit
 // (linear in the set's size); they still agree with the moved sets' fits.
 TEST(JudgementSensitivity, ManyQuantilesMoveAsTheMovedSetsFits) {
     // 20 quantiles of about Beta(3, 7), x to three digits.
