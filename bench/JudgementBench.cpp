@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times the general fitter on random judgement sets, one benchmark per form:
 // 2 to 10 quantiles, mode or mean with one and with two quantiles, mean with
-// sd, within alone and within with a mode or a mean. Each set comes from a
+// sd, within alone and within with a mode or a mean, and some with their
+// sensitivity. Each set comes from a
 // random Beta (fixed seed), its numbers written to three significant digits
 // as an expert would. Every fit is timed on its own in the thread's CPU time
 // (a loaded machine's waits for a core do not count); the counters give the
@@ -75,7 +76,7 @@ double ThreadMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-void Run(benchmark::State& state, const Maker& make) {
+void Run(benchmark::State& state, const Maker& make, const fit::FitOptions& options = {}) {
     const std::vector<std::string> sets = Sets(make);
     std::vector<fit::JudgementSet> parsed;
     for (const auto& s : sets) parsed.push_back(fit::ParseJudgements(s).set);
@@ -84,7 +85,7 @@ void Run(benchmark::State& state, const Maker& make) {
     int errors = 0;
     for (auto _ : state) {
         const double start = ThreadMilliseconds();
-        const fit::FitResult r = fit::FitJudgements(parsed[i]);
+        const fit::FitResult r = fit::FitJudgements(parsed[i], options);
         const double stop = ThreadMilliseconds();
         benchmark::DoNotOptimize(r.a);
         errors += r.outcome == fit::Outcome::Error;
@@ -110,6 +111,27 @@ void Quantile(benchmark::State& state) {
     Run(state, [k](const Beta& d, double, double) { return Quantiles(d, Percents(k)); });
 }
 BENCHMARK(Quantile)->DenseRange(2, 10)->Iterations(1000);
+
+// The same fits with the sensitivity (what a JSON line costs): at most
+// about three times the fit alone.
+void QuantileSensitivity(benchmark::State& state) {
+    const int k = static_cast<int>(state.range(0));
+    Run(
+        state, [k](const Beta& d, double, double) { return Quantiles(d, Percents(k)); },
+        fit::FitOptions{.sensitivity = true});
+}
+BENCHMARK(QuantileSensitivity)->Arg(3)->Arg(10)->Iterations(300);
+
+void ModeOneQuantileSensitivity(benchmark::State& state) {
+    Run(
+        state,
+        [](const Beta& d, double a, double b) {
+            const std::string q = Quantiles(d, {95});
+            return q.empty() ? q : Mode(a, b) + q;
+        },
+        fit::FitOptions{.sensitivity = true});
+}
+BENCHMARK(ModeOneQuantileSensitivity)->Iterations(1000);
 
 void ModeOneQuantile(benchmark::State& state) {
     Run(state, [](const Beta& d, double a, double b) {

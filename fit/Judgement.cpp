@@ -116,8 +116,13 @@ std::string_view NumberUsage(JudgementKind kind) {
 }
 
 // The range a number of its role must lie in; empty when it does.
-std::string RangeError(std::string_view role, bool percent, bool positiveOnly, double v) {
-    if (percent) {
+// A mode may also lie at 0 or 1 (the density highest at that end).
+std::string RangeError(std::string_view role, bool percent, bool positiveOnly, double v,
+                       bool endsAllowed = false) {
+    if (endsAllowed) {
+        if (!(v >= 0 && v <= 1))
+            return std::string(role) + " must lie between 0 and 1, ends included";
+    } else if (percent) {
         if (!(v > 0 && v < 100)) return std::string(role) + " must lie between 0 and 100";
     } else if (positiveOnly) {
         if (!(v > 0)) return std::string(role) + " must be above 0";
@@ -211,7 +216,8 @@ JudgementParse ParseWords(const std::vector<std::string_view>& words) {
                 return Fail(std::move(e), i + 1);
             }
             const bool positiveOnly = j.kind == JudgementKind::Sd;
-            if (auto e = RangeError(role, IsPercentRole(j.kind, k), positiveOnly, slot.value);
+            if (auto e = RangeError(role, IsPercentRole(j.kind, k), positiveOnly, slot.value,
+                                    j.kind == JudgementKind::Mode);
                 !e.empty()) {
                 return Fail(WordAt(i + 1, words[i]) + ": " + e, i + 1);
             }
@@ -255,7 +261,8 @@ std::string CheckOne(const Judgement& j) {
         if (!std::isfinite(v)) {
             return name + ": " + std::string(role) + " is not a number";
         }
-        if (auto e = RangeError(role, IsPercentRole(j.kind, k), j.kind == JudgementKind::Sd, v);
+        if (auto e = RangeError(role, IsPercentRole(j.kind, k), j.kind == JudgementKind::Sd, v,
+                                j.kind == JudgementKind::Mode);
             !e.empty()) {
             return name + ": " + e;
         }

@@ -10,7 +10,9 @@
 //   q P X [w W]   P % of the mass at or below X; P in (0, 100), may be
 //                 fractional; X in (0, 1); optional weight W > 0 (default 1)
 //   median X [w W] the same as q 50 X [w W]
-//   mode M        the most likely value, M in (0, 1) (implies a, b > 1)
+//   mode M        the most likely value, M in [0, 1]: inside (0, 1) it implies
+//                 a, b > 1; mode 0 is a = 1 < b and mode 1 is b = 1 < a, the
+//                 density highest (and finite) at that end
 //   mean M        the mean, M in (0, 1)
 //   sd S          the standard deviation, S > 0 (goes only with mean)
 //   within L U P  P % of the mass between L and U, 0 < L < U < 1

@@ -233,88 +233,168 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 
 // Least squares over all Betas for quantile statements alone (sorted by x).
 //
-// Why this finds the global minimum. Two different Beta distribution
-// functions cross at most once inside (0, 1): crossing twice would make two
-// Betas meet the same two quantiles, and the two-quantile fit is unique. At
-// any minimum the residuals therefore change sign at least twice, ordered by
-// x (all of one sign: moving the mean lowers every one of them; one change
-// of sign: turning the curve about that crossing, which the family can do,
-// lowers them on both sides). So the fitted curve passes between the points
-// near two places, and it lies close to the curve through one pair of points
-// on either side of those places. The starts are the logit-normal
-// approximations through all the points and through pairs of them: every
-// pair of neighbours and of next-but-one neighbours, and the outermost pair
-// (for up to four points, every pair). Between two places where the
-// residuals change sign there are at most a few points, and beyond them the
-// curve stays near its neighbours' pair; pairs further apart add starts
-// that land in the same basins and only cost time. The most promising few
-// (smallest sum at the start) are descended with Levenberg–Marquardt, and
-// the lowest end wins. The first descent runs to its minimum; a later one
-// stops once its distribution function is within kSameBasin of a found
-// minimum's at every X without a lower sum. The sum is convex in those
-// values: a second minimum there would need the curve, already that close
-// to the first one's, to move away from it and come back while the sum
-// still fell, so the descent would only find that minimum again. A descent
-// that stays apart from every minimum found, or goes below one, is followed
-// to its end. Everything is deterministic: same set, same answer, to the
-// last bit.
+// Why the answer is the global minimum, on every set, consistent or not.
+// F(X) falls as a rises and rises as b rises (more weight on the right pulls
+// mass above X, and the other way round). Over a cell [u0, u1] × [v0, v1] of
+// (ln a, ln b) every F(X_i) therefore lies between its values at the corners
+// (u1, v0) and (u0, v1), and Σ w (F − P)² is at least Σ w d_i², d_i the
+// distance from P_i to that interval: a lower bound for the whole cell from
+// two corners. Branch and bound on it: the bounds' box is cut into cells, the
+// cell of lowest bound is split in four, and a cell whose bound is not below
+// the best sum found (less a relative kMargin) cannot hold the minimum and is
+// dropped. The best sum comes from Levenberg–Marquardt descents: first from
+// the logit-normal start through all points and from the uniform
+// distribution, then from every evaluated corner that beats it and from every
+// surviving cell that has shrunk to kLeaf without being ruled out and lies
+// away from the points already descended from or reached (a cell wholly
+// that close to one is left to it at any size). The search ends
+// when the lowest bound left is not below the best sum: no cell can hold a
+// lower one. (A surviving leaf within kExplained of a descent's start or end
+// is counted as that basin: a second minimum closer than that to a found one
+// would need the sum to turn twice within a quarter of a unit of ln a, ln b.)
+// Everything is deterministic: same set, same answer, to the last bit.
+constexpr double kMargin = 1e-9;
+
+constexpr double kLeaf = 1.0 / 32;
+constexpr double kExplained = 0.25;
+constexpr int kTopCells = 8;
+constexpr int kMaxCells = 60000;
+
+struct Corner {
+    double u = 0;
+    double v = 0;
+    std::vector<double> f;  // F(X_i)
+    double s = 0;           // the weighted sum there
+};
+
+Corner Evaluate(const std::vector<Target>& targets, double u, double v) {
+    Corner c{u, v, std::vector<double>(targets.size()), 0};
+    const double a = std::exp(u);
+    const double b = std::exp(v);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        c.f[i] = Cdf(a, b, targets[i].hi);
+        const double r = c.f[i] - targets[i].p;
+        c.s += targets[i].w * r * r;
+    }
+    if (std::isnan(c.s)) c.s = std::numeric_limits<double>::infinity();
+    return c;
+}
+
+struct Cell {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    std::vector<double> fLow;   // F at (u1, v0): the smallest over the cell
+    std::vector<double> fHigh;  // F at (u0, v1): the largest
+    double bound = 0;
+};
+
+double CellBound(const std::vector<Target>& targets, const Cell& c) {
+    double s = 0;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double lo = std::min(c.fLow[i], c.fHigh[i]);
+        const double hi = std::max(c.fLow[i], c.fHigh[i]);
+        if (!(std::isfinite(lo) && std::isfinite(hi))) return 0;
+        const double p = targets[i].p;
+        const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);
+        s += targets[i].w * d * d;
+    }
+    return s;
+}
+
 Point2 LeastSquares(const std::vector<Target>& targets) {
-    std::vector<Point2> starts;
-    if (auto all = LogitNormalStart(targets, 0, targets.size() - 1)) starts.push_back(*all);
-    if (targets.size() > 2) {
-        for (std::size_t i = 0; i + 1 < targets.size(); ++i) {
-            for (std::size_t j = i + 1; j < targets.size(); ++j) {
-                const bool outermost = i == 0 && j + 1 == targets.size();
-                if (j > i + 2 && !outermost) continue;
-                std::vector<Target> pair{targets[i], targets[j]};
-                if (auto s = LogitNormalStart(pair, 0, 1)) starts.push_back(*s);
-            }
-        }
-    }
-    starts.push_back({0, 0, 0});  // the uniform distribution
-    constexpr std::size_t kDescents = 3;
-    // Each start's sum, abandoned once it passes the kDescents-th smallest
-    // complete sum so far: such a start cannot be among the first kDescents,
-    // and its partial sum (a lower bound) still orders it behind them.
-    std::vector<double> complete;
-    for (Point2& s : starts) {
-        const double bound = complete.size() < kDescents ? std::numeric_limits<double>::infinity()
-                                                         : complete[kDescents - 1];
-        const double a = std::exp(s.u);
-        const double b = std::exp(s.v);
-        double sum = 0;
-        bool whole = true;
-        for (const Target& t : targets) {
-            const double r = Residual(t, a, b);
-            sum += t.w * r * r;
-            if (sum > bound) {
-                whole = false;
-                break;
-            }
-        }
-        s.s = std::isnan(sum) ? std::numeric_limits<double>::infinity() : sum;
-        if (whole) {
-            complete.insert(std::upper_bound(complete.begin(), complete.end(), s.s), s.s);
-        }
-    }
-    std::stable_sort(starts.begin(), starts.end(),
-                     [](const Point2& l, const Point2& r) { return l.s < r.s; });
     Point2 best;
-    std::vector<Point2> descended;
-    std::vector<Minimum> minima;
-    for (std::size_t i = 0; i < starts.size() && descended.size() < kDescents; ++i) {
-        bool near = false;
-        for (const Point2& e : descended) {
-            near = near || (std::fabs(e.u - starts[i].u) + std::fabs(e.v - starts[i].v) < 1e-3);
-        }
-        if (near) continue;
-        descended.push_back(starts[i]);
+    std::vector<std::pair<double, double>> explained;  // starts and ends descended
+    const auto descend = [&](Point2 start) {
         bool joined = false;
         std::vector<double> r;
-        const Point2 end = Descend(targets, starts[i], 200, minima, r, joined);
-        if (!joined) minima.push_back({end, std::move(r)});
+        const Point2 end = Descend(targets, start, 200, {}, r, joined);
+        explained.emplace_back(Clamp(start.u), Clamp(start.v));
+        explained.emplace_back(end.u, end.v);
         if (end.s < best.s) best = end;
-        if (best.s < 1e-30) break;  // an exact fit cannot be beaten
+    };
+    // The logit-normal start through all points and the uniform distribution,
+    // the one of lower sum first.
+    std::vector<Point2> starts;
+    if (auto all = LogitNormalStart(targets, 0, targets.size() - 1)) starts.push_back(*all);
+    starts.push_back({0, 0, 0});
+    for (Point2& p : starts) p.s = SumAt(targets, Clamp(p.u), Clamp(p.v));
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const Point2& l, const Point2& r) { return l.s < r.s; });
+    for (const Point2& p : starts) {
+        descend(p);
+        if (best.s < 1e-30) return best;  // an exact fit cannot be beaten
+    }
+
+    const auto ruledOut = [&](double bound) {
+        return !(bound < best.s * (1 - kMargin)) || best.s < 1e-30;
+    };
+    const auto consider = [&](const Corner& c) {
+        if (c.s < best.s * (1 - kMargin)) descend({c.u, c.v, c.s});
+    };
+    const auto later = [](const Cell& l, const Cell& r) { return l.bound > r.bound; };
+    std::vector<Cell> heap;
+    const double step = (kLogMax - kLogMin) / kTopCells;
+    std::vector<Corner> grid;
+    for (int i = 0; i <= kTopCells; ++i) {
+        for (int j = 0; j <= kTopCells; ++j) {
+            grid.push_back(Evaluate(targets, kLogMin + step * i, kLogMin + step * j));
+        }
+    }
+    for (const Corner& c : grid) consider(c);
+    const auto at = [&](int i, int j) -> const Corner& { return grid[i * (kTopCells + 1) + j]; };
+    for (int i = 0; i < kTopCells; ++i) {
+        for (int j = 0; j < kTopCells; ++j) {
+            Cell c{at(i, j).u,     at(i + 1, j).u, at(i, j).v, at(i, j + 1).v,
+                   at(i + 1, j).f, at(i, j + 1).f, 0};
+            c.bound = CellBound(targets, c);
+            if (!ruledOut(c.bound)) {
+                heap.push_back(std::move(c));
+                std::push_heap(heap.begin(), heap.end(), later);
+            }
+        }
+    }
+    int cells = 0;
+    while (!heap.empty() && cells < kMaxCells) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        Cell c = std::move(heap.back());
+        heap.pop_back();
+        if (ruledOut(c.bound)) break;  // the lowest bound left: nothing lower remains
+        const double um = (c.u0 + c.u1) / 2;
+        const double vm = (c.v0 + c.v1) / 2;
+        // A cell wholly within kExplained of a point descended from or
+        // reached is that basin's (as a leaf there is).
+        bool inside = false;
+        for (const auto& [u, v] : explained) {
+            const double du = std::max(std::fabs(c.u0 - u), std::fabs(c.u1 - u));
+            const double dv = std::max(std::fabs(c.v0 - v), std::fabs(c.v1 - v));
+            inside = inside || du + dv < kExplained;
+        }
+        if (inside) continue;
+        if (c.u1 - c.u0 <= kLeaf) {
+            bool near = false;
+            for (const auto& [u, v] : explained) {
+                near = near || (std::fabs(u - um) + std::fabs(v - vm) < kExplained);
+            }
+            if (!near) descend({um, vm, 0});
+            continue;
+        }
+        // Five new corners serve the four quarters; the parent's two are kept.
+        const Corner bottom = Evaluate(targets, um, c.v0);
+        const Corner left = Evaluate(targets, c.u0, vm);
+        const Corner middle = Evaluate(targets, um, vm);
+        const Corner right = Evaluate(targets, c.u1, vm);
+        const Corner top = Evaluate(targets, um, c.v1);
+        for (const Corner* k : {&bottom, &left, &middle, &right, &top}) consider(*k);
+        Cell quarters[4] = {{c.u0, um, c.v0, vm, bottom.f, left.f, 0},
+                            {um, c.u1, c.v0, vm, c.fLow, middle.f, 0},
+                            {c.u0, um, vm, c.v1, middle.f, c.fHigh, 0},
+                            {um, c.u1, vm, c.v1, right.f, top.f, 0}};
+        for (Cell& q : quarters) {
+            q.bound = CellBound(targets, q);
+            if (ruledOut(q.bound)) continue;
+            heap.push_back(std::move(q));
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
+        ++cells;
     }
     return best;
 }
@@ -404,76 +484,101 @@ double PolishExtreme(const F& f, double t) {
     return std::isfinite(polished) ? polished : t;
 }
 
+// Every root of g(t) = F − P along a family, t = ln k: first the places
+// where g turns, then one root in each monotone piece between them.
+//
+// g is evaluated on a grid of t. Where the grid values rise then fall (or
+// fall then rise) g has a turning point within the two steps around the
+// middle one: on either side of a single extreme g is monotone, so the grid
+// value next to it is the largest (smallest) of its neighbours. Brent's
+// method places that extreme, and it joins the grid as a node. Between two
+// neighbouring nodes g is then monotone (a turn would have shown as another
+// node), so it has a root there exactly when it changes sign, and TOMS 748
+// finds it. Two roots are therefore both found however close they lie, as
+// long as g turns between them (it must), and the turns are further apart
+// than a grid step. Without any root the member closest to meeting the
+// statement is the node of smallest |g| (an extreme, or an end of the range).
+struct Node {
+    double t = 0;
+    double g = 0;
+};
+
+template <class G>
+std::vector<Node> FamilyNodes(const G& g, double tMin, double tMax, int count) {
+    std::vector<Node> grid(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double t = tMin + (tMax - tMin) * i / (count - 1);
+        grid[static_cast<std::size_t>(i)] = {t, g(t)};
+    }
+    std::vector<Node> nodes{grid.front()};
+    for (std::size_t i = 1; i + 1 < grid.size(); ++i) {
+        const Node& l = grid[i - 1];
+        const Node& m = grid[i];
+        const Node& r = grid[i + 1];
+        if (std::isfinite(l.g) && std::isfinite(m.g) && std::isfinite(r.g)) {
+            const double dl = m.g - l.g;
+            const double dr = r.g - m.g;
+            // A turn: the differences change sign (a flat stretch where the
+            // distribution function has saturated does not turn).
+            const bool peak = dl > 0 && dr < 0;
+            const bool dip = dl < 0 && dr > 0;
+            if (peak || dip) {
+                const double sign = peak ? -1.0 : 1.0;
+                std::uintmax_t iterations = 100;
+                const auto e = boost::math::tools::brent_find_minima(
+                    [&](double t) { return sign * g(t); }, l.t, r.t, 52, iterations);
+                const double te = PolishExtreme(g, e.first);
+                const double ge = g(te);
+                if (te > l.t && te < r.t && std::isfinite(ge)) {
+                    // In order: the extreme may lie on either side of m.
+                    if (te < m.t) {
+                        nodes.push_back({te, ge});
+                        nodes.push_back(m);
+                    } else {
+                        nodes.push_back(m);
+                        nodes.push_back({te, ge});
+                    }
+                    continue;
+                }
+            }
+        }
+        nodes.push_back(m);
+    }
+    nodes.push_back(grid.back());
+    return nodes;
+}
+
 struct FamilyFit {
     std::vector<double> roots;  // every t where the one statement is met, ascending
     double best = 0;            // the reported t
 };
 
-// The one statement along the family: every root (sign changes on a grid of
-// ln k, and touching points found by minimising |residual| between grid
-// points), else the member closest to meeting it.
 FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
     const auto g = [&](double t) {
         const auto [a, b] = f.Shapes(t);
         return Residual(target, a, b);
     };
-    std::array<double, kFamilyGrid> ts{};
-    std::array<double, kFamilyGrid> gs{};
-    for (int i = 0; i < kFamilyGrid; ++i) {
-        ts[i] = FamilyT(i);
-        gs[i] = g(ts[i]);
-    }
+    const std::vector<Node> nodes = FamilyNodes(g, kFamilyMin, kFamilyMax, kFamilyGrid);
     FamilyFit out;
-    const auto root = [&](double l, double r, double gl, double gr) {
-        if (gl == 0) return l;
-        if (gr == 0) return r;
-        std::uintmax_t iterations = 200;
-        const auto res = boost::math::tools::toms748_solve(
-            g, l, r, gl, gr, boost::math::tools::eps_tolerance<double>(52), iterations, Policy());
-        return (res.first + res.second) / 2;
-    };
-    double closestT = ts[0];
-    double closest = std::fabs(gs[0]);
-    for (int i = 0; i + 1 < kFamilyGrid; ++i) {
-        if (!(std::isfinite(gs[i]) && std::isfinite(gs[i + 1]))) continue;
-        if (gs[i] == 0 || (gs[i] < 0) != (gs[i + 1] < 0)) {
-            if (gs[i + 1] != 0) out.roots.push_back(root(ts[i], ts[i + 1], gs[i], gs[i + 1]));
+    Node closest = nodes.front();
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        const Node& l = nodes[i];
+        const Node& r = nodes[i + 1];
+        if (std::isfinite(r.g) && !(std::fabs(r.g) >= std::fabs(closest.g))) closest = r;
+        if (!(std::isfinite(l.g) && std::isfinite(r.g))) continue;
+        if (l.g == 0) {
+            out.roots.push_back(l.t);
             continue;
         }
-        // A dip of |g| between grid points of one sign may touch or cross
-        // zero twice. (Beside a sign change the dip is that crossing, found
-        // above: its neighbours must share the sign for the two new brackets
-        // to hold a root each.)
-        const bool oneSign =
-            i > 0 && std::isfinite(gs[i - 1]) && gs[i - 1] != 0 && (gs[i - 1] < 0) == (gs[i] < 0);
-        // Three equal values to the last bit are a stretch where the
-        // distribution function has saturated (0 or 1 to double precision),
-        // not a dip.
-        const bool flat = i > 0 && gs[i - 1] == gs[i] && gs[i] == gs[i + 1];
-        if (oneSign && !flat && std::fabs(gs[i]) <= std::fabs(gs[i - 1]) &&
-            std::fabs(gs[i]) <= std::fabs(gs[i + 1])) {
-            std::uintmax_t iterations = 100;
-            const auto m = boost::math::tools::brent_find_minima(
-                [&](double t) { return std::fabs(g(t)); }, ts[i - 1], ts[i + 1], 40, iterations);
-            const double gm = g(m.first);
-            if (std::isfinite(gm) && gm != 0 && (gm < 0) != (gs[i] < 0)) {
-                out.roots.push_back(root(ts[i - 1], m.first, gs[i - 1], gm));
-                out.roots.push_back(root(m.first, ts[i + 1], gm, gs[i + 1]));
-            } else if (std::fabs(gm) < closest) {
-                closest = std::fabs(gm);
-                closestT = PolishExtreme(g, m.first);
-            }
-        }
-        if (std::fabs(gs[i + 1]) < closest) {
-            closest = std::fabs(gs[i + 1]);
-            closestT = ts[i + 1];
-        }
+        if (r.g == 0 || (l.g < 0) == (r.g < 0)) continue;
+        std::uintmax_t iterations = 200;
+        const auto res = boost::math::tools::toms748_solve(
+            g, l.t, r.t, l.g, r.g, boost::math::tools::eps_tolerance<double>(52), iterations,
+            Policy());
+        out.roots.push_back((res.first + res.second) / 2);
     }
-    std::sort(out.roots.begin(), out.roots.end());
-    out.roots.erase(std::unique(out.roots.begin(), out.roots.end(),
-                                [](double l, double r) { return std::fabs(l - r) < 1e-9; }),
-                    out.roots.end());
-    out.best = out.roots.empty() ? closestT : out.roots.back();
+    if (nodes.back().g == 0) out.roots.push_back(nodes.back().t);
+    out.best = out.roots.empty() ? closest.t : out.roots.back();
     return out;
 }
 
@@ -543,107 +648,133 @@ struct EntropyPoint {
 
 constexpr double kTotalMin = -6.907755278982137;  // ln 1e-3
 constexpr double kTotalMax = 23.025850929940457;  // ln 1e10
-constexpr int kTotalGrid = 16;
+constexpr int kTotalGrid = 41;
 
-EntropyPoint BestTotal(const Target& target, double s) {
+// Of the totals meeting the mass at mean logit s within kNear of `around`
+// (every one, turns of the mass first), the one of greatest entropy; minus
+// infinity when there is none. The neighbourhood of one curve: a fold where
+// two totals meet and end is crossed without losing the way.
+constexpr double kNear = 1.5;
+constexpr int kNearGrid = 13;
+
+EntropyPoint BestTotalNear(const Target& target, double s, double around) {
     const auto g = [&](double t) {
         const auto [a, b] = MeanShapes(s, t);
         return Residual(target, a, b);
     };
+    const double lo = std::max(around - kNear, kTotalMin);
+    const double hi = std::min(around + kNear, kTotalMax);
+    const std::vector<Node> nodes = FamilyNodes(g, lo, hi, kNearGrid);
     EntropyPoint best;
-    double tl = kTotalMin;
-    double gl = g(tl);
-    for (int i = 1; i < kTotalGrid; ++i) {
-        const double tr = kTotalMin + (kTotalMax - kTotalMin) * i / (kTotalGrid - 1);
-        const double gr = g(tr);
-        if (std::isfinite(gl) && std::isfinite(gr) && (gl < 0) != (gr < 0)) {
-            std::uintmax_t iterations = 200;
-            const auto res = boost::math::tools::toms748_solve(
-                g, tl, tr, gl, gr, boost::math::tools::eps_tolerance<double>(52), iterations,
-                Policy());
-            const double t = (res.first + res.second) / 2;
-            const auto [a, b] = MeanShapes(s, t);
-            const double h = Entropy(a, b);
-            if (h > best.h) best = {t, h};
-        }
-        tl = tr;
-        gl = gr;
+    for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
+        const Node& l = nodes[k];
+        const Node& r = nodes[k + 1];
+        if (!(std::isfinite(l.g) && std::isfinite(r.g)) || (l.g < 0) == (r.g < 0)) continue;
+        std::uintmax_t iterations = 200;
+        const auto res = boost::math::tools::toms748_solve(
+            g, l.t, r.t, l.g, r.g, boost::math::tools::eps_tolerance<double>(52), iterations,
+            Policy());
+        const double t = (res.first + res.second) / 2;
+        const auto [a, b] = MeanShapes(s, t);
+        const double h = Entropy(a, b);
+        if (h > best.h) best = {t, h};
     }
     return best;
 }
 
-// The total meeting the mass at mean logit s on the branch through `hint`:
-// the nearest sign change outward from the hint, by TOMS 748. NaN entropy
-// when the branch has ended (no sign change within reach).
-EntropyPoint FollowTotal(const Target& target, double s, double hint) {
-    const auto g = [&](double t) {
-        const auto [a, b] = MeanShapes(s, t);
-        return Residual(target, a, b);
-    };
-    double reach = 0.125;
-    for (int widen = 0; widen < 8; ++widen, reach *= 2) {
-        const double l = std::max(hint - reach, kTotalMin);
-        const double r = std::min(hint + reach, kTotalMax);
-        const double gl = g(l);
-        const double gr = g(r);
-        if (!(std::isfinite(gl) && std::isfinite(gr))) break;
-        if ((gl < 0) == (gr < 0)) continue;
-        std::uintmax_t iterations = 200;
-        const auto res = boost::math::tools::toms748_solve(
-            g, l, r, gl, gr, boost::math::tools::eps_tolerance<double>(52), iterations, Policy());
-        const double t = (res.first + res.second) / 2;
-        const auto [a, b] = MeanShapes(s, t);
-        return {t, Entropy(a, b)};
-    }
-    return {};
-}
-
 // Of all Betas with p of their mass in (lo, hi], the one of greatest
-// entropy. The constraint leaves one free direction: for each mean the
-// totals meeting the mass are found by bracketing (every sign change on a
-// grid of ln n), and the entropy along them is maximised over the mean.
-// The means tried are a wide grid of logit m and a finer one across the
-// interval itself: an interval narrower than the wide grid's step can hold
-// the only means whose Betas reach a large mass. Between the neighbours of
-// the best of them Brent's method follows the best branch, each total
-// found from the last one by a short bracket instead of a new scan.
+// entropy.
+//
+// Why no branch is missed. The Betas meeting the mass form curves in the
+// plane of the mean's logit s and the total's logarithm t = ln n; a curve can
+// fold back in t (two or more totals for one mean) and several can lie side
+// by side. Parametrised by the mean, every point of every curve is a root in
+// t of the mass minus p for its s, and for each sampled mean every such root
+// is found: the mass along t is scanned for its turns first and then
+// bracketed in each monotone piece (FamilyNodes), so two totals for one mean
+// are both seen however close. The means sampled are a grid of logit m
+// (steps of 0.4, with m = ½ and the uniform's neighbourhood on it) and a
+// finer one across the interval itself, where narrow intervals keep the only
+// means that reach a large mass. Every root of every sampled mean is a
+// candidate, with its entropy. Along a curve the entropy is smooth, so its
+// greatest value lies within one step of the mean of its best sample; each
+// of the best few candidates (on different curves, or far apart on one) is
+// followed to its maximum by Brent's method over the neighbouring means,
+// taking at each mean the best of the totals near the candidate's
+// (BestTotalNear), which crosses a fold where two totals meet. A curve
+// shorter than the grid's step in s is a closed bend between samples; there
+// the mass changes by less than the variation over one step, which the finer
+// grid inside the interval resolves where large masses need it.
 std::optional<std::pair<double, double>> MaximumEntropy(const Target& target) {
-    constexpr int kWide = 11;
+    constexpr int kWide = 49;
     constexpr double kSMin = -9.6;
     constexpr double kSMax = 9.6;
-    constexpr int kInside = 7;
-    std::array<double, kWide + kInside> means{};
-    for (int i = 0; i < kWide; ++i) means[i] = kSMin + (kSMax - kSMin) * i / (kWide - 1);
+    constexpr int kInside = 9;
+    constexpr std::size_t kFollowed = 4;
+    std::vector<double> means;
+    for (int i = 0; i < kWide; ++i) means.push_back(kSMin + (kSMax - kSMin) * i / (kWide - 1));
     const double sLo = std::log(target.lo) - std::log1p(-target.lo);
     const double sHi = std::log(target.hi) - std::log1p(-target.hi);
-    for (int i = 0; i < kInside; ++i) {
-        means[kWide + i] = sLo + (sHi - sLo) * (i + 0.5) / kInside;
-    }
+    for (int i = 0; i < kInside; ++i) means.push_back(sLo + (sHi - sLo) * (i + 0.5) / kInside);
     std::sort(means.begin(), means.end());
-    int bestI = -1;
-    EntropyPoint best;
-    for (int i = 0; i < static_cast<int>(means.size()); ++i) {
-        const EntropyPoint p = BestTotal(target, means[i]);
-        if (p.h > best.h) {
-            best = p;
-            bestI = i;
+    struct Candidate {
+        std::size_t i = 0;  // the mean's place in `means`
+        EntropyPoint p;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        const double s = means[i];
+        const auto g = [&](double t) {
+            const auto [a, b] = MeanShapes(s, t);
+            return Residual(target, a, b);
+        };
+        const std::vector<Node> nodes = FamilyNodes(g, kTotalMin, kTotalMax, kTotalGrid);
+        for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
+            const Node& l = nodes[k];
+            const Node& r = nodes[k + 1];
+            if (!(std::isfinite(l.g) && std::isfinite(r.g)) || (l.g < 0) == (r.g < 0)) continue;
+            std::uintmax_t iterations = 200;
+            const auto res = boost::math::tools::toms748_solve(
+                g, l.t, r.t, l.g, r.g, boost::math::tools::eps_tolerance<double>(52), iterations,
+                Policy());
+            const double t = (res.first + res.second) / 2;
+            const auto [a, b] = MeanShapes(s, t);
+            const double h = Entropy(a, b);
+            if (std::isfinite(h)) candidates.push_back({i, {t, h}});
         }
     }
-    if (bestI < 0) return std::nullopt;
-    double hint = best.t;
-    const auto negative = [&](double s) {
-        const EntropyPoint p = FollowTotal(target, s, hint);
-        if (!std::isfinite(p.h)) return std::numeric_limits<double>::infinity();
-        hint = p.t;
-        return -p.h;
-    };
-    const int last = static_cast<int>(means.size()) - 1;
-    std::uintmax_t iterations = 100;
-    const auto m = boost::math::tools::brent_find_minima(
-        negative, means[std::max(bestI - 1, 0)], means[std::min(bestI + 1, last)], 32, iterations);
-    const EntropyPoint p = FollowTotal(target, m.first, hint);
-    if (!(p.h >= best.h)) return MeanShapes(means[bestI], best.t);
-    return MeanShapes(m.first, p.t);
+    if (candidates.empty()) return std::nullopt;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& l, const Candidate& r) { return l.p.h > r.p.h; });
+    double bestS = means[candidates.front().i];
+    EntropyPoint best = candidates.front().p;
+    std::vector<Candidate> followed;
+    for (const Candidate& c : candidates) {
+        if (followed.size() == kFollowed) break;
+        // A candidate beside one followed already, on the same curve (a total
+        // close to its), is in the same stretch.
+        bool same = false;
+        for (const Candidate& f : followed) {
+            const std::size_t apart = c.i > f.i ? c.i - f.i : f.i - c.i;
+            same = same || (apart <= 1 && std::fabs(c.p.t - f.p.t) < 1);
+        }
+        if (same) continue;
+        followed.push_back(c);
+        const std::size_t last = means.size() - 1;
+        std::uintmax_t iterations = 100;
+        const auto m = boost::math::tools::brent_find_minima(
+            [&](double s) {
+                const EntropyPoint p = BestTotalNear(target, s, c.p.t);
+                return std::isfinite(p.h) ? -p.h : std::numeric_limits<double>::max();
+            },
+            means[c.i > 0 ? c.i - 1 : 0], means[std::min(c.i + 1, last)], 40, iterations);
+        const EntropyPoint p = BestTotalNear(target, m.first, c.p.t);
+        if (p.h > best.h) {
+            best = p;
+            bestS = m.first;
+        }
+    }
+    return MeanShapes(bestS, best.t);
 }
 
 // ---------------------------------------------------------------------------
@@ -686,8 +817,12 @@ double ValueOf(const boost::math::beta_distribution<double, Policy>& d, Judgemen
                double a, double b) {
     switch (kind) {
         case JudgementKind::Mode:
-            return a > 1 && b > 1 ? (a - 1) / (a + b - 2)
-                                  : std::numeric_limits<double>::quiet_NaN();
+            // At an end the density is highest (and finite) there: a = 1 with
+            // b > 1 at 0, b = 1 with a > 1 at 1.
+            if (a > 1 && b > 1) return (a - 1) / (a + b - 2);
+            if (a == 1 && b > 1) return 0;
+            if (b == 1 && a > 1) return 1;
+            return std::numeric_limits<double>::quiet_NaN();
         case JudgementKind::Mean:
             return boost::math::mean(d);
         case JudgementKind::Sd:
@@ -831,6 +966,37 @@ SetShape ShapeOf(const JudgementSet& set) {
     return s;
 }
 
+// The same statement given twice adds nothing: the set then fixes fewer
+// independent constraints than it seems to, and a fit would be made up.
+// Empty when no judgement repeats another (the weight aside).
+std::string RepeatProblem(const JudgementSet& set) {
+    const auto& list = set.judgements;
+    // The numbers that count for each kind, as one key; equal keys side by
+    // side once sorted.
+    using Key = std::array<double, 4>;
+    // A median is the 50 % quantile.
+    const auto key = [](const Judgement& j) {
+        const bool percent = IsMass(j);
+        const JudgementKind kind =
+            j.kind == JudgementKind::Median ? JudgementKind::Quantile : j.kind;
+        return Key{static_cast<double>(kind), j.x.value, percent ? j.Percent().value : 0.0,
+                   j.kind == JudgementKind::Within ? j.upper.value : 0.0};
+    };
+    std::vector<std::pair<Key, std::size_t>> keys;
+    keys.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(key(list[i]), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].first != keys[i - 1].first) continue;
+        Judgement plain = list[std::min(keys[i].second, keys[i - 1].second)];
+        plain.weight = {1, ""};
+        return JudgementText(JudgementSet{{plain}}) +
+               " is given twice: one statement cannot fix a and b";
+    }
+    return {};
+}
+
 // What stands between the set and a method; empty when it has one.
 std::string MethodProblem(const SetShape& s) {
     if (s.modes.size() > 1) return "more than one mode: a distribution has one most likely value";
@@ -859,6 +1025,16 @@ std::string MethodProblem(const SetShape& s) {
                (s.modes.empty() ? " or an sd" : "") + " is missing";
     }
     return {};
+}
+
+// Only the ratios of the weights count: they are divided by the largest
+// before use, so that 1e-30, 1 and 1e290 for every judgement give one answer
+// (and no sum overflows or underflows).
+void NormaliseWeights(std::vector<Target>& targets) {
+    double largest = 0;
+    for (const Target& t : targets) largest = std::max(largest, t.w);
+    if (!(largest > 0) || !std::isfinite(largest)) return;
+    for (Target& t : targets) t.w /= largest;
 }
 
 struct Solution {
@@ -898,6 +1074,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
         std::vector<Target> targets;
         for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
         for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
+        NormaliseWeights(targets);
         if (targets.size() == 1) {
             const FamilyFit ff = SolveFamilyOne(f, targets.front());
             std::tie(out.a, out.b) = f.Shapes(ff.best);
@@ -925,6 +1102,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
     method = "least squares";
     std::vector<Target> targets;
     for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+    NormaliseWeights(targets);
     std::stable_sort(targets.begin(), targets.end(),
                      [](const Target& l, const Target& r) { return l.hi < r.hi; });
     Point2 p = LeastSquares(targets);
@@ -944,6 +1122,26 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
     out.a = std::exp(p.u);
     out.b = std::exp(p.v);
     return out;
+}
+
+// A mode, mean or sd so close to an end that no Beta with shapes a double
+// can hold puts it there: the fitted value is not a number, or a mode inside
+// (0, 1) came out at an end. Empty when every fitted value is one.
+std::string Unrepresentable(const JudgementSet& set, const std::vector<JudgementResult>& results) {
+    for (const JudgementResult& j : results) {
+        const Judgement& asked = set.judgements[j.index];
+        if (IsMass(asked)) continue;
+        const double v = asked.x.value;
+        const bool inside = v > 0 && v < 1;
+        const bool lost = !std::isfinite(j.fitted) || (asked.kind == JudgementKind::Mode &&
+                                                       inside && (j.fitted == 0 || j.fitted == 1));
+        if (!lost) continue;
+        return JudgementName(asked) + " " + Text(asked.x) + " lies too close to " +
+               (v < 0.5 ? "0" : "1") +
+               ": no Beta whose shapes can be represented puts it there; move it away from "
+               "the end";
+    }
+    return {};
 }
 
 // The outcome and the note of r, whose Beta, judgements and alternatives are
@@ -970,12 +1168,22 @@ void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
     for (const Alternative& alt : r.alternatives) {
         r.note += "; " + BetaText(alt.a, alt.b) + " meets them as well";
     }
+    for (const Judgement& j : set.judgements) {
+        if (j.kind == JudgementKind::Mode && (j.x.value == 0 || j.x.value == 1)) {
+            r.note += std::string("; the density is highest at the end, at ") +
+                      (j.x.value == 0 ? "0" : "1") + ", and finite there";
+        }
+    }
 }
 
 FitResult Fit(const JudgementSet& set) {
     FitResult r;
     r.outcome = Outcome::Error;
     if (std::string problem = ValidateJudgements(set); !problem.empty()) {
+        r.note = std::move(problem);
+        return r;
+    }
+    if (std::string problem = RepeatProblem(set); !problem.empty()) {
         r.note = std::move(problem);
         return r;
     }
@@ -997,6 +1205,12 @@ FitResult Fit(const JudgementSet& set) {
     r.n = r.a + r.b;
     r.m = r.a / r.n;
     r.judgements = Judge(set, solution->a, solution->b);
+    if (std::string problem = Unrepresentable(set, r.judgements); !problem.empty()) {
+        FitResult error;
+        error.outcome = Outcome::Error;
+        error.note = std::move(problem);
+        return error;
+    }
     r.fitted = Numbers(set, solution->a, solution->b);
     for (const auto& [a, b] : solution->others) {
         r.alternatives.push_back({a, b, a / (a + b), a + b});
@@ -1006,7 +1220,122 @@ FitResult Fit(const JudgementSet& set) {
 }
 
 // ---------------------------------------------------------------------------
+// Refits for the sensitivity: a and b only, warm from the fit.
+//
+// A moved judgement moves the answer a little, so each method starts from
+// the fit's own a and b instead of searching again: least squares descends
+// from them, a family's root is bracketed outward from the fit's member,
+// least squares along a family and the maximum entropy are searched within
+// a step of the fit's. No note, verdict or fitted quantile is made. Where
+// the warm search finds nothing (the fit was the closest member, not a
+// root), the method's whole search runs.
+std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a0, double b0) {
+    if (!ValidateJudgements(set).empty() || !RepeatProblem(set).empty()) return std::nullopt;
+    const SetShape s = ShapeOf(set);
+    if (!MethodProblem(s).empty()) return std::nullopt;
+    std::pair<double, double> ab;
+    if (!s.sds.empty()) {
+        const double m = s.means.front()->x.value;
+        const double sd = s.sds.front()->x.value;
+        const double spread = m * (1 - m);
+        if (!(sd * sd < spread)) return std::nullopt;
+        const double n = spread / (sd * sd) - 1;
+        ab = {m * n, (1 - m) * n};
+    } else if (!s.modes.empty() || !s.means.empty()) {
+        Family f;
+        f.kind = s.modes.empty() ? Family::Mean : Family::Mode;
+        f.centre = (s.modes.empty() ? s.means : s.modes).front()->x.value;
+        const double n0 = a0 + b0;
+        const double t0 =
+            std::clamp(std::log(f.kind == Family::Mode ? n0 - 2 : n0), kFamilyMin, kFamilyMax);
+        std::vector<Target> targets;
+        for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+        for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
+        NormaliseWeights(targets);
+        std::optional<double> t;
+        if (targets.size() == 1) {
+            const auto g = [&](double x) {
+                const auto [a, b] = f.Shapes(x);
+                return Residual(targets.front(), a, b);
+            };
+            const double g0 = g(t0);
+            for (double h = 0.05; h < 64 && !t; h *= 2) {
+                for (const double side : {-1.0, 1.0}) {
+                    const double x = std::clamp(t0 + side * h, kFamilyMin, kFamilyMax);
+                    const double gx = g(x);
+                    if (!(std::isfinite(g0) && std::isfinite(gx)) || (g0 < 0) == (gx < 0)) continue;
+                    std::uintmax_t iterations = 200;
+                    const double l = std::min(t0, x);
+                    const double r = std::max(t0, x);
+                    const auto res = boost::math::tools::toms748_solve(
+                        g, l, r, l == t0 ? g0 : gx, l == t0 ? gx : g0,
+                        boost::math::tools::eps_tolerance<double>(52), iterations, Policy());
+                    t = (res.first + res.second) / 2;
+                    break;
+                }
+            }
+            if (!t) t = SolveFamilyOne(f, targets.front()).best;
+        } else {
+            const auto sum = [&](double x) {
+                const auto [a, b] = f.Shapes(x);
+                return WeightedSum(targets, a, b);
+            };
+            std::uintmax_t iterations = 200;
+            const auto m = boost::math::tools::brent_find_minima(
+                sum, std::max(t0 - 0.5, kFamilyMin), std::min(t0 + 0.5, kFamilyMax), 52,
+                iterations);
+            t = PolishExtreme(sum, m.first);
+        }
+        ab = f.Shapes(*t);
+    } else if (!s.within.empty()) {
+        const Target target = TargetOf(*s.within.front());
+        const double s0 = std::log(a0) - std::log(b0);
+        const double t0 = std::log(a0 + b0);
+        std::uintmax_t iterations = 100;
+        const auto m = boost::math::tools::brent_find_minima(
+            [&](double x) {
+                const EntropyPoint p = BestTotalNear(target, x, t0);
+                return std::isfinite(p.h) ? -p.h : std::numeric_limits<double>::max();
+            },
+            s0 - 0.4, s0 + 0.4, 40, iterations);
+        const EntropyPoint p = BestTotalNear(target, m.first, t0);
+        if (std::isfinite(p.h)) {
+            ab = MeanShapes(m.first, p.t);
+        } else if (const auto whole = MaximumEntropy(target)) {
+            ab = *whole;
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        std::vector<Target> targets;
+        for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+        NormaliseWeights(targets);
+        std::stable_sort(targets.begin(), targets.end(),
+                         [](const Target& l, const Target& r) { return l.hi < r.hi; });
+        bool joined = false;
+        std::vector<double> r;
+        Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined);
+        const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
+        if (pair && !(p.s < 1e-26)) {
+            if (const auto q = BracketedPair(targets[0], targets[1])) {
+                const double qs = SumAt(targets, q->u, q->v);
+                if (qs < p.s) p = {q->u, q->v, qs};
+            }
+        }
+        if (!std::isfinite(p.s)) return std::nullopt;
+        ab = {std::exp(p.u), std::exp(p.v)};
+    }
+    if (!(ab.first > 0 && ab.second > 0 && std::isfinite(ab.first) && std::isfinite(ab.second))) {
+        return std::nullopt;
+    }
+    return ab;
+}
+
+// ---------------------------------------------------------------------------
 // Sensitivity.
+
+// A percentage is moved by one point.
+constexpr double kPercentStep = 1.0;
 
 // Half a unit of the last digit written: "0.15" → 0.005, "2.5e-3" → 0.00005,
 // "20" → 0.5.
@@ -1072,25 +1401,140 @@ std::vector<JudgementNumber*> MovableNumbers(Judgement& j) {
     }
 }
 
+// Least squares on many quantiles: a moved quantile changes one residual,
+// and the answer moves to first order by the Gauss–Newton step from the fit
+// in which only that residual and its row of derivatives are evaluated anew
+// (the others, and their derivatives, are the fit's). Each move then costs a
+// few evaluations instead of a descent over every quantile, so the
+// sensitivity of a set grows linearly with its size, not with its square.
+// The step leaves out the move's second order and the curvature of the
+// residuals (Gauss–Newton's), a few hundredths of the range it gives. Sets
+// of up to kLinearFrom quantiles are refitted in full.
+constexpr std::size_t kLinearFrom = 8;
+
+class LinearLeastSquares {
+  public:
+    LinearLeastSquares(const JudgementSet& set, double a, double b)
+        : u_(std::log(a)), v_(std::log(b)) {
+        double largest = 0;
+        for (const Judgement& j : set.judgements) largest = std::max(largest, j.weight.value);
+        for (std::size_t i = 0; i < set.judgements.size(); ++i) {
+            const Judgement& j = set.judgements[i];
+            Target t = TargetOf(j);
+            t.w /= largest;
+            const Row row = RowOf(t);
+            rows_.push_back(row);
+            auu_ += t.w * row.ju * row.ju;
+            auv_ += t.w * row.ju * row.jv;
+            avv_ += t.w * row.jv * row.jv;
+            gu_ += t.w * row.ju * row.r;
+            gv_ += t.w * row.jv * row.r;
+            byX_.push_back({t, i});
+        }
+        std::stable_sort(byX_.begin(), byX_.end(),
+                         [](const auto& l, const auto& r) { return l.first.hi < r.first.hi; });
+        place_.resize(byX_.size());
+        for (std::size_t k = 0; k < byX_.size(); ++k) place_[byX_[k].second] = k;
+    }
+
+    // The Beta with judgement i moved to (x, percent); none when the move
+    // breaks the order of the quantiles.
+    std::optional<std::pair<double, double>> Moved(std::size_t i, double x, double percent) const {
+        const std::size_t k = place_[i];
+        Target t = byX_[k].first;
+        t.hi = x;
+        t.p = percent / 100;
+        const bool inRange = x > 0 && x < 1 && t.p > 0 && t.p < 1;
+        const bool ordered =
+            (k == 0 || (byX_[k - 1].first.hi < x && byX_[k - 1].first.p < t.p)) &&
+            (k + 1 == byX_.size() || (x < byX_[k + 1].first.hi && t.p < byX_[k + 1].first.p));
+        if (!inRange || !ordered) return std::nullopt;
+        const Row old = rows_[i];
+        const Row now = RowOf(t);
+        const double w = t.w;
+        const double auu = auu_ - w * old.ju * old.ju + w * now.ju * now.ju;
+        const double auv = auv_ - w * old.ju * old.jv + w * now.ju * now.jv;
+        const double avv = avv_ - w * old.jv * old.jv + w * now.jv * now.jv;
+        const double gu = gu_ - w * old.ju * old.r + w * now.ju * now.r;
+        const double gv = gv_ - w * old.jv * old.r + w * now.jv * now.r;
+        const double det = auu * avv - auv * auv;
+        if (!(det > 0)) return std::nullopt;
+        const double du = -(avv * gu - auv * gv) / det;
+        const double dv = -(auu * gv - auv * gu) / det;
+        const double a = std::exp(Clamp(u_ + du));
+        const double b = std::exp(Clamp(v_ + dv));
+        if (!(std::isfinite(a) && std::isfinite(b))) return std::nullopt;
+        return std::pair{a, b};
+    }
+
+  private:
+    struct Row {
+        double r = 0;
+        double ju = 0;
+        double jv = 0;
+    };
+    Row RowOf(const Target& t) const {
+        constexpr double kH = 1e-7;
+        const double a = std::exp(u_);
+        const double b = std::exp(v_);
+        const double f = Cdf(a, b, t.hi);
+        return {f - t.p, (Cdf(std::exp(u_ + kH), b, t.hi) - f) / kH,
+                (Cdf(a, std::exp(v_ + kH), t.hi) - f) / kH};
+    }
+
+    double u_;
+    double v_;
+    std::vector<Row> rows_;
+    std::vector<std::pair<Target, std::size_t>> byX_;  // quantiles by x, with their place
+    std::vector<std::size_t> place_;                   // a judgement's place in byX_
+    double auu_ = 0, auv_ = 0, avv_ = 0, gu_ = 0, gv_ = 0;
+};
+
 Sensitivity SetSensitivity(const JudgementSet& set, double a, double b) {
     Sensitivity out;
+    const SetShape shape = ShapeOf(set);
+    std::optional<LinearLeastSquares> linear;
+    if (shape.quantiles.size() == set.judgements.size() && shape.quantiles.size() > kLinearFrom) {
+        linear.emplace(set, a, b);
+    }
     for (std::size_t i = 0; i < set.judgements.size(); ++i) {
         JudgementSensitivity js;
         js.index = i;
         js.name = JudgementName(set.judgements[i]);
         Record(js, a, b, true);
+        if (linear) {
+            const Judgement& j = set.judgements[i];
+            const double dx = HalfLastDigit(j.x);
+            // As the refits move them: the moved number as 15 digits read it.
+            const auto moved = [](double v) { return MakeJudgementNumber(v, 15).value; };
+            const double p = j.Percent().value;
+            std::vector<std::pair<double, double>> moves = {{moved(j.x.value - dx), p},
+                                                            {moved(j.x.value + dx), p}};
+            // A median's 50 % is part of its kind, not a number that moves.
+            if (j.kind == JudgementKind::Quantile) {
+                moves.emplace_back(j.x.value, moved(p - kPercentStep));
+                moves.emplace_back(j.x.value, moved(p + kPercentStep));
+            }
+            for (const auto& [x, percent] : moves) {
+                if (const auto refit = linear->Moved(i, x, percent)) {
+                    Record(js, refit->first, refit->second, false);
+                    ++js.moves;
+                }
+            }
+            out.judgements.push_back(std::move(js));
+            continue;
+        }
         JudgementSet moved = set;
         Judgement& j = moved.judgements[i];
         const std::vector<JudgementNumber*> numbers = MovableNumbers(j);
         for (JudgementNumber* number : numbers) {
             const JudgementNumber original = *number;
             const bool percent = number == &j.percent;
-            const double step = percent ? 1.0 : HalfLastDigit(original);
+            const double step = percent ? kPercentStep : HalfLastDigit(original);
             for (const double sign : {-1.0, 1.0}) {
                 *number = MakeJudgementNumber(original.value + sign * step, 15);
-                const FitResult refit = Fit(moved);
-                if (HasSolution(refit.outcome)) {
-                    Record(js, static_cast<double>(refit.a), static_cast<double>(refit.b), false);
+                if (const auto refit = Refit(moved, a, b)) {
+                    Record(js, refit->first, refit->second, false);
                     ++js.moves;
                 }
             }

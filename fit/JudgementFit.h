@@ -6,18 +6,22 @@
 //
 // Methods (FitResult::method names them):
 //   "least squares"      two or more q (or median), nothing else: minimises
-//                        Σ w (F(X) − P/100)² over a, b > 0; with exactly two
-//                        the minimum is the exact root
+//                        Σ w (F(X) − P/100)² over a, b > 0, the global
+//                        minimum (only the ratios of the weights count);
+//                        with exactly two the minimum is the exact root
 //   "mode family"        mode with q, or with within: a = 1 + M·k,
-//                        b = 1 + (1 − M)·k; one statement is met exactly
-//                        where a member meets it (every root is found), two
-//                        or more q by least squares within the family
+//                        b = 1 + (1 − M)·k (mode 0: a = 1; mode 1: b = 1);
+//                        one statement is met exactly where a member meets
+//                        it (every root is found, the most concentrated is
+//                        the answer, the others alternatives), two or more q
+//                        by least squares within the family
 //   "mean family"        mean with q, or with within: a = M·n, b = (1 − M)·n
 //   "moments"            mean with sd: n = M(1 − M)/S² − 1
 //   "maximum entropy"    within alone: of the Betas with P % in [L, U], the
 //                        one of greatest entropy
 // Anything else is an Error result whose note says what is missing or what
-// conflicts.
+// conflicts: a judgement given twice, a mode too close to an end to be
+// represented, a set without a method.
 //
 // Re-entrant: no global or static mutable state, the calculator's forms are
 // not touched, the floating-point status is left as it was. Several fits may

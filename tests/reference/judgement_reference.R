@@ -103,13 +103,29 @@ mass <- function(ab, lo, hi) pbeta(hi, ab[1], ab[2]) - pbeta(lo, ab[1], ab[2])
 
 tgrid <- seq(-9, 27, by = 0.02)
 
-# Every member meeting the mass, smallest k first.
+# Every member meeting the mass, smallest k first. Two roots closer than the
+# grid step lie on either side of a turn of the mass: every turn the grid
+# shows is placed by optimize and added to the grid, so that each interval
+# holds a monotone piece and a sign change marks each root.
 family_roots <- function(kind, centre, lo, hi, p) {
     f <- family(kind, centre)
     g <- function(t) mass(f(t), lo, hi) - p
-    gs <- sapply(tgrid, g)
+    ts <- tgrid
+    gs <- sapply(ts, g)
+    d <- diff(gs)
+    turns <- which(d[-length(d)] * d[-1] < 0) + 1
+    extra <- sapply(turns, function(j) {
+        optimize(g, c(ts[j - 1], ts[j + 1]), maximum = d[j - 1] > 0, tol = 1e-13)[[1]]
+    })
+    if (length(extra) > 0) {
+        ts <- c(ts, extra)
+        gs <- c(gs, sapply(extra, g))
+        o <- order(ts)
+        ts <- ts[o]
+        gs <- gs[o]
+    }
     i <- which(diff(sign(gs)) != 0)
-    lapply(i, function(j) f(root(g, tgrid[j], tgrid[j + 1])))
+    lapply(i, function(j) f(root(g, ts[j], ts[j + 1])))
 }
 
 deriv5 <- function(f, t, h = 1e-3) {
@@ -271,7 +287,20 @@ for (c in list(list("within 0.2 0.6 90", 0.2, 0.6, 0.9),
                list("within 0.2 0.6 30", 0.2, 0.6, 0.3),
                list("within 0.01 0.05 80", 0.01, 0.05, 0.8),
                # narrower than a quarter in logit m: only means inside reach 90 %
-               list("within 0.544 0.661 90", 0.544, 0.661, 0.9))) {
+               list("within 0.544 0.661 90", 0.544, 0.661, 0.9),
+               # the grid of totals once missed the greatest entropy here
+               list("within 0.6 0.9999 40", 0.6, 0.9999, 0.4),
+               list("within 0.08 0.49 25", 0.08, 0.49, 0.25),
+               list("within 0.0001 0.245 50", 0.0001, 0.245, 0.5),
+               # intervals touching an end, with less and more mass than the
+               # uniform puts there
+               list("within 0.001 0.3 20", 0.001, 0.3, 0.2),
+               list("within 0.001 0.3 60", 0.001, 0.3, 0.6),
+               list("within 0.7 0.9995 15", 0.7, 0.9995, 0.15),
+               list("within 0.7 0.9995 70", 0.7, 0.9995, 0.7),
+               list("within 0.0002 0.9 95", 0.0002, 0.9, 0.95),
+               list("within 0.05 0.9999 80", 0.05, 0.9999, 0.8),
+               list("within 0.3 0.4 5", 0.3, 0.4, 0.05))) {
     row(c[[1]], "fit", "maximum entropy", max_entropy(c[[2]], c[[3]], c[[4]]), "1e-5")
 }
 
@@ -289,6 +318,50 @@ roots <- family_roots("mean", 0.109, 0.0371, 0.208, 0.9)
 row("mean 0.109 within 0.0371 0.208 90", "fit", "mean family", roots[[length(roots)]], "1e-10",
     rev(roots[-length(roots)]))
 
+
+# Two roots closer than any grid step: the more concentrated one is the
+# answer, the other its alternative.
+for (c in list(list("mean 0.67 q 35.04 0.58", "mean", 0.67, 0.58, 0.3504),
+               list("mode 0.26 q 39.668 0.25", "mode", 0.26, 0.25, 0.39668))) {
+    roots <- family_roots(c[[2]], c[[3]], 0, c[[4]], c[[5]])
+    stopifnot(length(roots) == 2)
+    row(c[[1]], "fit", paste(c[[2]], "family"), roots[[2]], "1e-9", roots[1])
+}
+# Three members meet the mass: the answer and two alternatives, largest k first.
+roots <- family_roots("mode", 0.0835, 0.0793, 0.7774, 0.8187)
+stopifnot(length(roots) == 3)
+row("mode 0.0835 within 0.0793 0.7774 81.87", "fit", "mode family", roots[[3]], "1e-9",
+    rev(roots[1:2]))
+
+# A mode at an end: a = 1 (mode 0) or b = 1 (mode 1), the density highest
+# and finite at that end.
+for (c in list(list("mode 0 q 95 0.1", 0, 0, 0.1, 0.95),
+               list("mode 1 q 50 0.8", 1, 0, 0.8, 0.5),
+               list("mode 0 within 0.05 0.3 60", 0, 0.05, 0.3, 0.6),
+               list("mode 1 q 10 0.9", 1, 0, 0.9, 0.1))) {
+    roots <- family_roots("mode", c[[2]], c[[3]], c[[4]], c[[5]])
+    stopifnot(length(roots) >= 1)
+    row(c[[1]], "fit", "mode family", roots[[length(roots)]], "1e-9", rev(roots[-length(roots)]))
+}
+ab <- family_roots("mode", 0, 0, 0.1, 0.95)[[1]]
+stopifnot(abs(ab[2] - log(0.05) / log(0.9)) < 1e-9)
+
+# Least squares whose global minimum lies far from the logit-normal start:
+# Beta(1.25, 0.070), not the Beta(254, 36.7) beside it.
+ab <- least_squares(c(0.490, 0.493, 0.846, 0.852), c(0.02, 0.04, 0.08, 0.13), c(1, 1.95, 1, 1))
+stopifnot(abs(ab[1] - 1.25) < 0.01)
+row("q 2 0.490 q 4 0.493 w 1.95 q 8 0.846 q 13 0.852", "approximate", "least squares", ab, "1e-6")
+
+# Only the ratios of the weights count.
+ab <- least_squares(c(0.1, 0.2, 0.4), c(0.25, 0.5, 0.75))
+for (w in c("1e-30", "1", "1e290")) {
+    row(sprintf("q 25 0.1 w %s q 50 0.2 w %s q 75 0.4 w %s", w, w, w), "approximate",
+        "least squares", ab, "1e-7")
+}
+ab <- least_squares(c(0.1, 0.2, 0.4), c(0.25, 0.5, 0.75), c(3, 1, 1))
+row("q 25 0.1 w 3e-200 q 50 0.2 w 1e-200 q 75 0.4 w 1e-200", "approximate", "least squares", ab,
+    "1e-7")
+
 # Errors: bad input, and sets without a method.
 errors <- list(
     c("q 25 0.4 q 75 0.3", "do not rise together"),
@@ -296,7 +369,17 @@ errors <- list(
     c("q 50 0.3 q 50 0.4", "do not rise together"),
     c("q 25 1.2 q 75 0.5", "between 0 and 1"),
     c("q 25 0 q 75 0.5", "between 0 and 1"),
-    c("mode 1 q 50 0.3", "between 0 and 1"),
+    c("mode 1.2 q 50 0.3", "between 0 and 1"),
+    c("mode -0.1 q 50 0.3", "between 0 and 1"),
+    c("q 25 0.2 q 25 0.2", "q 25 0.2 is given twice: one statement cannot fix a and b"),
+    c("median 0.5 median 0.5", "median 0.5 is given twice"),
+    c("q 25 0.2 w 3 q 25 0.2 q 75 0.5", "q 25 0.2 is given twice"),
+    c("mode 0.2 q 20 0.15 q 20 0.15", "q 20 0.15 is given twice"),
+    c("within 0.2 0.6 90 within 0.2 0.6 90", "within 0.2 0.6 90 is given twice"),
+    c("mode 1e-300 q 50 0.5", "the mode 1e-300 lies too close to 0"),
+    c("mode 0 q 50 0.3 within 0.2 0.6 90", "within with quantiles"),
+    c("q 25 0 q 75 0.5", "between 0 and 1"),
+    c("mean 0 q 50 0.3", "between 0 and 1"),
     c("mean -0.1 sd 0.1", "between 0 and 1"),
     c("within 0.6 0.2 90", "L must be below the upper end U"),
     c("within 0.2 1.5 90", "between 0 and 1"),
@@ -314,7 +397,9 @@ errors <- list(
     c("w 2 q 25 0.2", "must come directly after"),
     c("", "empty"),
     c("q 25 0.2", "a single quantile"),
-    c("sd 0.1 q 25 0.2 q 75 0.5", "sd"),
+    c("sd 0.1 q 25 0.2 q 75 0.5", "sd without mean"),
+    c("sd 0.1", "sd without mean"),
+    c("sd 0.1 within 0.2 0.6 90", "sd without mean"),
     c("mode 0.2 mode 0.3 q 50 0.3", "more than one mode"),
     c("mode 0.2 mean 0.3 q 50 0.3", "mode and mean together"),
     c("mean 0.3 sd 0.5", "too large for the mean"),

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The fitter's searches: least squares global on sets no Beta meets (against
+// tests/reference/least_squares_reference.R's dense grid polished in R),
+// every root of a family found however close two lie, and the sensitivity
+// against closed forms and the fits of the moved sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/math/special_functions/beta.hpp>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ReferenceTable.h"
+#include "fit/JudgementFit.h"
+#include "platform/NumberText.h"
+
+namespace {
+
+double Relative(double got, double want) {
+    return std::fabs(got - want) / std::fabs(want);
+}
+
+// Σ w (F(X) − P)² of the set at (a, b), with the weights as written.
+double WeightedSum(const fit::JudgementSet& set, double a, double b) {
+    double s = 0;
+    for (const fit::Judgement& j : set.judgements) {
+        const double r = boost::math::ibeta(a, b, j.x.value) - j.percent.value / 100;
+        s += j.weight.value * r * r;
+    }
+    return s;
+}
+
+TEST(LeastSquaresSearch, FindsTheGlobalMinimumOfSetsNoBetaMeets) {
+    const auto rows = testsupport::ReadReferenceTable(VANTREL_LEAST_SQUARES_TABLE);
+    ASSERT_GE(rows.size(), 40u) << "table " << VANTREL_LEAST_SQUARES_TABLE << " missing or short";
+    double worst = 0;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 4u);
+        SCOPED_TRACE(row[0]);
+        const fit::JudgementParse parse = fit::ParseJudgements(row[0]);
+        ASSERT_TRUE(parse.ok()) << parse.error;
+        const fit::FitResult r = fit::FitJudgements(parse.set);
+        EXPECT_EQ(r.outcome, fit::Outcome::Approximate) << r.note;
+        EXPECT_EQ(r.method, "least squares");
+        const double a = static_cast<double>(r.a);
+        const double b = static_cast<double>(r.b);
+        // Never above the reference's sum, and at the same Beta.
+        const double sum = WeightedSum(parse.set, a, b);
+        const double want = std::stod(row[3]);
+        EXPECT_LE(sum, want * (1 + 1e-12)) << "Beta(" << a << ", " << b << ")";
+        for (const auto& [got, ref] : {std::pair{a, std::stod(row[1])}, {b, std::stod(row[2])}}) {
+            EXPECT_LE(Relative(got, ref), 1e-6) << got << " against " << ref;
+            worst = std::max(worst, Relative(got, ref));
+        }
+    }
+    std::printf("worst relative error in a or b: %.3g\n", worst);
+}
+
+// The distribution function at X along a family, t = ln k.
+struct Family {
+    bool mode = true;
+    double centre = 0.5;
+    std::pair<double, double> Shapes(double t) const {
+        const double k = std::exp(t);
+        if (mode) return {1 + centre * k, 1 + (1 - centre) * k};
+        return {centre * k, (1 - centre) * k};
+    }
+};
+
+// Sets whose percentage lies just below (or above) the peak (dip) of F(X)
+// along the family have two roots close together; every root a fine scan
+// finds must be the answer or an alternative.
+TEST(FamilyRoots, EveryRootAFineScanFindsIsReported) {
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int checked = 0;
+    int close = 0;
+    for (int trial = 0; trial < 80 && checked < 20; ++trial) {
+        Family f;
+        f.mode = trial % 2 == 0;
+        f.centre = 0.05 + 0.9 * unit(random);
+        const double x = std::clamp(f.centre * (0.5 + unit(random)), 0.01, 0.99);
+        constexpr double kStep = 0.01;
+        std::vector<double> ts;
+        std::vector<double> fs;
+        for (double t = -9.0; t <= 20; t += kStep) {
+            const auto [a, b] = f.Shapes(t);
+            ts.push_back(t);
+            fs.push_back(boost::math::ibeta(a, b, x));
+        }
+        // An interior extreme of F along the family.
+        const auto peak = std::max_element(fs.begin() + 1, fs.end() - 1);
+        const auto dip = std::min_element(fs.begin() + 1, fs.end() - 1);
+        const bool useDip = trial % 4 >= 2;
+        const auto extreme = useDip ? dip : peak;
+        const bool interior = extreme[-1] != extreme[0] && extreme[1] != extreme[0] &&
+                              (useDip ? extreme[0] < fs.front() && extreme[0] < fs.back()
+                                      : extreme[0] > fs.front() && extreme[0] > fs.back());
+        if (!interior || *extreme < 0.02 || *extreme > 0.98) continue;
+        // P a little inside the extreme, written to 12 significant digits.
+        const double depth = std::pow(10.0, -2 - 4 * unit(random));
+        const std::string pText =
+            platform::FormatGeneral(100 * (*extreme + (useDip ? depth : -depth)), 12, '.');
+        const double p = std::stod(pText) / 100;
+        std::vector<double> roots;
+        for (std::size_t i = 0; i + 1 < fs.size(); ++i) {
+            if ((fs[i] < p) != (fs[i + 1] < p)) roots.push_back(ts[i]);
+        }
+        const std::string line = std::string(f.mode ? "mode " : "mean ") +
+                                 platform::FormatGeneral(f.centre, 17, '.') + " q " + pText + " " +
+                                 platform::FormatGeneral(x, 17, '.');
+        SCOPED_TRACE(line);
+        const fit::FitResult r = fit::FitJudgementText(line);
+        ASSERT_EQ(r.outcome, fit::Outcome::Fit) << r.note;
+        std::vector<std::pair<double, double>> reported{
+            {static_cast<double>(r.a), static_cast<double>(r.b)}};
+        for (const fit::Alternative& alt : r.alternatives) reported.emplace_back(alt.a, alt.b);
+        EXPECT_GE(reported.size(), roots.size());
+        for (const double t : roots) {
+            // The reported member between the scan's two points.
+            const auto [a0, b0] = f.Shapes(t);
+            const auto [a1, b1] = f.Shapes(t + kStep);
+            const bool found = std::any_of(reported.begin(), reported.end(), [&](const auto& ab) {
+                return ab.first >= a0 * (1 - 1e-12) && ab.first <= a1 * (1 + 1e-12) &&
+                       ab.second >= b0 * (1 - 1e-12) && ab.second <= b1 * (1 + 1e-12);
+            });
+            EXPECT_TRUE(found) << "no reported Beta near Beta(" << a0 << ", " << b0 << ")";
+        }
+        // The answer is the most concentrated.
+        const double total = static_cast<double>(r.a) + static_cast<double>(r.b);
+        for (const auto& [a, b] : reported) EXPECT_LE(a + b, total * (1 + 1e-12));
+        ++checked;
+        if (roots.size() >= 2 && roots[1] - roots[0] < 0.5) ++close;
+    }
+    EXPECT_GE(checked, 15);
+    EXPECT_GE(close, 5) << "too few sets with two roots within a step of the old grid";
+}
+
+// The moments fit moves as its closed form does: mean 0.3 ± 0.05 and sd
+// 0.1 ± 0.05 (half a unit of the last digit written), n = m(1 − m)/s² − 1.
+TEST(JudgementSensitivity, MomentsMoveAsTheirClosedForm) {
+    const fit::FitResult r =
+        fit::FitJudgementText("mean 0.3 sd 0.1", fit::FitOptions{.sensitivity = true});
+    ASSERT_EQ(r.outcome, fit::Outcome::Fit) << r.note;
+    ASSERT_TRUE(r.sensitivity);
+    ASSERT_EQ(r.sensitivity->judgements.size(), 2u);
+    const auto shapes = [](double m, double s) {
+        const double n = m * (1 - m) / (s * s) - 1;
+        return std::pair{m * n, (1 - m) * n};
+    };
+    const std::vector<std::vector<std::pair<double, double>>> moves = {
+        {shapes(0.25, 0.1), shapes(0.3, 0.1), shapes(0.35, 0.1)},
+        {shapes(0.3, 0.05), shapes(0.3, 0.1), shapes(0.3, 0.15)}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const fit::JudgementSensitivity& js = r.sensitivity->judgements[i];
+        EXPECT_EQ(js.moves, 2);
+        double aLow = INFINITY, aHigh = 0, bLow = INFINITY, bHigh = 0;
+        for (const auto& [a, b] : moves[i]) {
+            aLow = std::min(aLow, a);
+            aHigh = std::max(aHigh, a);
+            bLow = std::min(bLow, b);
+            bHigh = std::max(bHigh, b);
+        }
+        EXPECT_LE(Relative(js.a.low, aLow), 1e-12) << js.name;
+        EXPECT_LE(Relative(js.a.high, aHigh), 1e-12) << js.name;
+        EXPECT_LE(Relative(js.b.low, bLow), 1e-12) << js.name;
+        EXPECT_LE(Relative(js.b.high, bHigh), 1e-12) << js.name;
+    }
+    EXPECT_EQ(fit::SensitivityText(*r.sensitivity), "depends most on: the sd");
+}
+
+// Each judgement's range is that of the fits of the sets with it moved:
+// x by half its last digit, P by one point.
+TEST(JudgementSensitivity, RangesAreThoseOfTheMovedSetsFits) {
+    struct Case {
+        std::string line;
+        std::vector<std::vector<std::string>> moved;  // per judgement
+    };
+    const std::vector<Case> cases = {
+        {"q 50 0.201 q 95 0.5",
+         {{"q 49 0.201 q 95 0.5", "q 51 0.201 q 95 0.5", "q 50 0.2005 q 95 0.5",
+           "q 50 0.2015 q 95 0.5"},
+          {"q 50 0.201 q 94 0.5", "q 50 0.201 q 96 0.5", "q 50 0.201 q 95 0.45",
+           "q 50 0.201 q 95 0.55"}}},
+        {"mode 0.2 q 20 0.15",
+         {{"mode 0.15 q 20 0.15", "mode 0.25 q 20 0.15"},
+          {"mode 0.2 q 19 0.15", "mode 0.2 q 21 0.15", "mode 0.2 q 20 0.145",
+           "mode 0.2 q 20 0.155"}}},
+        {"q 10 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
+         {{"q 9 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
+           "q 11 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
+           "q 10 0.05 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
+           "q 10 0.15 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const fit::FitResult r =
+            fit::FitJudgementText(c.line, fit::FitOptions{.sensitivity = true});
+        ASSERT_TRUE(r.sensitivity) << r.note;
+        for (std::size_t i = 0; i < c.moved.size(); ++i) {
+            const fit::JudgementSensitivity& js = r.sensitivity->judgements[i];
+            double low = static_cast<double>(r.a);
+            double high = low;
+            for (const std::string& m : c.moved[i]) {
+                const fit::FitResult moved = fit::FitJudgementText(m);
+                ASSERT_TRUE(fit::HasSolution(moved.outcome)) << m << ": " << moved.note;
+                low = std::min(low, static_cast<double>(moved.a));
+                high = std::max(high, static_cast<double>(moved.a));
+            }
+            EXPECT_EQ(js.moves, static_cast<int>(c.moved[i].size())) << js.name;
+            EXPECT_LE(Relative(js.a.low, low), 1e-7) << js.name;
+            EXPECT_LE(Relative(js.a.high, high), 1e-7) << js.name;
+        }
+    }
+}
+
+// Above eight quantiles the moves are taken to first order from the fit
+// (linear in the set's size); they still agree with the moved sets' fits.
+TEST(JudgementSensitivity, ManyQuantilesMoveAsTheMovedSetsFits) {
+    // 20 quantiles of about Beta(3, 7), x to three digits.
+    const std::vector<std::pair<std::string, std::string>> points = {
+        {"3", "0.0830"}, {"8", "0.124"},  {"13", "0.152"}, {"18", "0.175"}, {"23", "0.195"},
+        {"28", "0.214"}, {"33", "0.231"}, {"38", "0.248"}, {"43", "0.265"}, {"48", "0.281"},
+        {"53", "0.298"}, {"58", "0.315"}, {"63", "0.333"}, {"68", "0.352"}, {"73", "0.372"},
+        {"78", "0.395"}, {"83", "0.421"}, {"88", "0.453"}, {"93", "0.497"}, {"97", "0.561"}};
+    const auto line = [&](std::size_t moved, const std::string& p, const std::string& x) {
+        std::string out;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            out += "q " + (i == moved ? p : points[i].first) + " " +
+                   (i == moved ? x : points[i].second) + " ";
+        }
+        return out;
+    };
+    const fit::FitResult r =
+        fit::FitJudgementText(line(points.size(), "", ""), fit::FitOptions{.sensitivity = true});
+    ASSERT_TRUE(r.sensitivity) << r.note;
+    ASSERT_EQ(r.sensitivity->judgements.size(), points.size());
+    for (const std::size_t i : {std::size_t{0}, std::size_t{9}, std::size_t{19}}) {
+        const auto& [p, x] = points[i];
+        const int pv = std::stoi(p);
+        const double xv = std::stod(x);
+        const double half = x.size() == 6 ? 0.00005 : 0.0005;
+        std::vector<std::string> moved = {line(i, std::to_string(pv - 1), x),
+                                          line(i, std::to_string(pv + 1), x),
+                                          line(i, p, platform::FormatGeneral(xv - half, 15, '.')),
+                                          line(i, p, platform::FormatGeneral(xv + half, 15, '.'))};
+        double low = static_cast<double>(r.a);
+        double high = low;
+        for (const std::string& m : moved) {
+            const fit::FitResult f = fit::FitJudgementText(m);
+            ASSERT_TRUE(fit::HasSolution(f.outcome)) << f.note;
+            low = std::min(low, static_cast<double>(f.a));
+            high = std::max(high, static_cast<double>(f.a));
+        }
+        const fit::JudgementSensitivity& js = r.sensitivity->judgements[i];
+        EXPECT_EQ(js.moves, 4);
+        // To a twentieth of the range's own width (the first-order step
+        // leaves out the curvature of the residuals, which are not 0 here).
+        EXPECT_NEAR(js.a.low, low, 0.05 * (high - low)) << js.name;
+        EXPECT_NEAR(js.a.high, high, 0.05 * (high - low)) << js.name;
+    }
+}
+
+}  // namespace
