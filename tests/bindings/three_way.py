@@ -88,8 +88,9 @@ def compare(section, index, label, expected_line, python_answer):
 
 
 # Sets of judgements.
-lines = tool(["--judgements"], "\n".join(judgements) + "\n")
-assert len(lines) == len(judgements), (len(lines), len(judgements))
+# A batch skips blank lines, so a blank set goes to the tool as an argument.
+batch = iter(tool(["--judgements"], "\n".join(j for j in judgements if j.strip()) + "\n"))
+lines = [next(batch) if j.strip() else tool(["--judgements", j], None)[0] for j in judgements]
 for i, (case, line) in enumerate(zip(judgements, lines), start=1):
     try:
         fit = vantrel.fit(case)

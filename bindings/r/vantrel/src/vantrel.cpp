@@ -19,12 +19,21 @@ double Number(const fit::FitResult& result, long double v) {
     return fit::HasSolution(result.outcome) ? static_cast<double>(v) : NA_REAL;
 }
 
+// A data frame made directly from its columns (equal lengths): Rcpp's
+// DataFrame::create goes through R's as.data.frame, which costs more than
+// a fit.
+Rcpp::List Frame(Rcpp::List columns, R_xlen_t rows) {
+    columns.attr("class") = "data.frame";
+    columns.attr("row.names") = Rcpp::IntegerVector::create(NA_INTEGER, -static_cast<int>(rows));
+    return columns;
+}
+
 Rcpp::RObject TextOrNull(const std::optional<std::string>& text) {
     if (!text) return R_NilValue;
     return Rcpp::wrap(*text);
 }
 
-Rcpp::DataFrame JudgementFrame(const fit::FitResult& result) {
+Rcpp::List JudgementFrame(const fit::FitResult& result) {
     const std::size_t n = result.judgements.size();
     Rcpp::IntegerVector index(n);
     Rcpp::CharacterVector kind(n);
@@ -39,13 +48,13 @@ Rcpp::DataFrame JudgementFrame(const fit::FitResult& result) {
         miss[i] = j.miss;
         met[i] = j.met;
     }
-    return Rcpp::DataFrame::create(Rcpp::Named("index") = index, Rcpp::Named("kind") = kind,
-                                   Rcpp::Named("asked") = asked, Rcpp::Named("fitted") = fitted,
-                                   Rcpp::Named("miss") = miss, Rcpp::Named("met") = met,
-                                   Rcpp::Named("stringsAsFactors") = false);
+    return Frame(Rcpp::List::create(Rcpp::Named("index") = index, Rcpp::Named("kind") = kind,
+                                    Rcpp::Named("asked") = asked, Rcpp::Named("fitted") = fitted,
+                                    Rcpp::Named("miss") = miss, Rcpp::Named("met") = met),
+                 static_cast<R_xlen_t>(n));
 }
 
-Rcpp::DataFrame AlternativeFrame(const fit::FitResult& result) {
+Rcpp::List AlternativeFrame(const fit::FitResult& result) {
     const std::size_t n = result.alternatives.size();
     Rcpp::NumericVector a(n), b(n), m(n), total(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -54,8 +63,9 @@ Rcpp::DataFrame AlternativeFrame(const fit::FitResult& result) {
         m[i] = result.alternatives[i].m;
         total[i] = result.alternatives[i].n;
     }
-    return Rcpp::DataFrame::create(Rcpp::Named("a") = a, Rcpp::Named("b") = b, Rcpp::Named("m") = m,
-                                   Rcpp::Named("n") = total);
+    return Frame(Rcpp::List::create(Rcpp::Named("a") = a, Rcpp::Named("b") = b,
+                                    Rcpp::Named("m") = m, Rcpp::Named("n") = total),
+                 static_cast<R_xlen_t>(n));
 }
 
 Rcpp::RObject SensitivityFrame(const fit::FitResult& result) {
@@ -89,8 +99,7 @@ Rcpp::RObject SensitivityFrame(const fit::FitResult& result) {
         Rcpp::Named("m_low") = mLow, Rcpp::Named("m_high") = mHigh, Rcpp::Named("n_low") = nLow,
         Rcpp::Named("n_high") = nHigh, Rcpp::Named("moves") = moves, Rcpp::Named("spread") = spread,
         Rcpp::Named("most") = most);
-    Rcpp::DataFrame frame(columns);
-    return frame;
+    return Frame(columns, static_cast<R_xlen_t>(n));
 }
 
 Rcpp::List FitList(const solvetool::JudgementRow& row) {
