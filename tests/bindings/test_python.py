@@ -189,3 +189,34 @@ def test_help_shows_the_signatures():
     assert vantrel.Session.load.__doc__.startswith("load(path:")
     stub = Path(vantrel.__file__).with_name("__init__.pyi")
     assert "def fit(" in stub.read_text()
+
+
+def test_the_readmes_python_example_runs(monkeypatch, capsys):
+    readme = (SOURCE / "README.md").read_text(encoding="utf-8")
+    part = readme.split("## From Python", 1)[1].split("\n## ", 1)[0]
+    block = []
+    for line in part.split("\n\n", 2)[2].splitlines():
+        if line and not line.startswith("    ") and block:
+            break
+        block.append(line[4:])
+    betas = []
+
+    class Model:
+        def __enter__(self):
+            return self
+
+        def __exit__(self, *exc):
+            return False
+
+    pymc = types.ModuleType("pymc")
+    pymc.Model = Model
+    pymc.Beta = lambda name, alpha, beta: betas.append((name, alpha, beta))
+    monkeypatch.setitem(sys.modules, "pymc", pymc)
+    namespace = {}
+    exec("\n".join(block), namespace)
+    fit = namespace["fit"]
+    assert betas == [("theta", fit.a, fit.b)]
+    # The numbers the README shows beside fit.a, fit.b are the fit's.
+    shown = next(l for l in block if l.startswith("fit.a, fit.b")).split("#", 1)[1].strip()
+    assert repr((fit.a, fit.b)) == shown
+    assert f"'{fit.outcome}'" in next(l for l in block if l.startswith("fit.outcome"))

@@ -33,7 +33,7 @@ For one set, an object of class \code{vantrel_fit}: a list with \code{a},
 \code{b}, \code{m} (the mean), \code{n} (a + b), \code{method},
 \code{outcome} (\code{"fit"} or \code{"approximate"}), \code{worst} (the
 largest miss in percentage points), \code{note}, \code{case} (the set in
-canonical text), \code{judgements} (a data frame: index, kind, asked,
+canonical text), \code{judgements} (a data frame: index (from 1), kind, asked,
 fitted, miss, met), \code{alternatives} (a data frame of other Betas:
 a, b, m, n), \code{sensitivity} (a data frame, or \code{NULL}) and
 \code{json} (what \code{vantrel-solve --judgements --format json} writes).
