@@ -64,9 +64,11 @@ struct JudgementError {
 
 // The error for a session file that cannot be read or written
 // (vantrel.SessionFileError, both an OSError and a ValueError).
+// Never destroyed: the interpreter may be gone by the time static objects
+// are.
 py::object& SessionFileErrorType() {
-    static py::object type;
-    return type;
+    static auto* type = new py::object();
+    return *type;
 }
 
 py::object Loads(const std::string& json) {
@@ -160,22 +162,25 @@ PYBIND11_MODULE(_vantrel, m) {
     static py::exception<JudgementError> judgementError(m, "JudgementError", PyExc_ValueError);
     judgementError.doc() =
         "Judgements or statements the engine cannot fit; the message is the engine's.";
-    py::register_exception_translator([](std::exception_ptr p) {
-        try {
-            if (p) std::rethrow_exception(p);
-        } catch (const JudgementError& e) {
-            PyErr_SetString(judgementError.ptr(), e.message.c_str());
-        } catch (const session::SessionFileError& e) {
-            py::object& type = SessionFileErrorType();
-            if (type) {
-                PyErr_SetString(type.ptr(), e.what());
-            } else {
-                PyErr_SetString(PyExc_OSError, e.what());
+    // pybind11 hands the exception over by value.
+    py::register_exception_translator(
+        [](std::exception_ptr p) {  // NOLINT(performance-unnecessary-value-param)
+            try {
+                if (p) std::rethrow_exception(p);
+            } catch (const JudgementError& e) {
+                PyErr_SetString(judgementError.ptr(), e.message.c_str());
+            } catch (const session::SessionFileError& e) {
+                py::object& type = SessionFileErrorType();
+                if (type) {
+                    PyErr_SetString(type.ptr(), e.what());
+                } else {
+                    PyErr_SetString(PyExc_OSError, e.what());
+                }
             }
-        }
-    });
+        });
     m.def(
-        "_set_session_file_error", [](py::object type) { SessionFileErrorType() = type; },
+        "_set_session_file_error",
+        [](py::object type) { SessionFileErrorType() = std::move(type); },
         "Names the exception type for session files (set by vantrel/__init__.py).");
 
     py::class_<fit::JudgementResult>(m, "JudgementResult",
