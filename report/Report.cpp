@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/Report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QPageLayout>
@@ -13,7 +15,10 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +29,7 @@
 #include "fit/Judgement.h"
 #include "platform/NumberText.h"
 #include "platform/Version.h"
+#include "plot/JudgementPlot.h"
 #include "plot/PlotExport.h"
 #include "plot/PlotPainter.h"
 #include "plot/PoolPainter.h"
@@ -62,6 +68,12 @@ QString Num(long double v) {
     return Num(static_cast<double>(v));
 }
 
+// A judgement's miss as the Judgements window shows it: "0" below what its
+// digits show.
+QString Miss(double miss, bool points) {
+    return QString::fromStdString(platform::MissText(miss, points, '.'));
+}
+
 // Free text: paragraphs at blank lines, line breaks kept.
 QString TextBlock(const std::string& text, const QString& emptyText) {
     const QString all = QString::fromStdString(text).trimmed();
@@ -90,46 +102,6 @@ QFont PlotFont() {
     return font;
 }
 
-// The fit as the plot draws it: the plot marks two statements, here the
-// expert's first and last quantile judgements when they are two whole
-// percentages, else the fit's own 5 % and 95 % quantiles.
-struct PlottedFit {
-    fit::FitResult result;
-    // The marks are the expert's own quantile judgements (else the fit's 5 %
-    // and 95 % quantiles).
-    bool judgementsMarked = false;
-};
-
-PlottedFit ForPlot(const session::Expert& expert, const fit::FitResult& result) {
-    PlottedFit plotted{result, false};
-    fit::FitResult& r = plotted.result;
-    if (!r.fitted) return plotted;
-    const fit::JudgementParse parse = session::ExpertJudgements(expert);
-    std::vector<const fit::Judgement*> quantiles;
-    for (const fit::Judgement& j : parse.set.judgements) {
-        if (j.kind == fit::JudgementKind::Quantile || j.kind == fit::JudgementKind::Median) {
-            quantiles.push_back(&j);
-        }
-    }
-    auto whole = [](const fit::Judgement* j) {
-        const double p = j->kind == fit::JudgementKind::Median ? 50 : j->percent.value;
-        return std::floor(p) == p ? std::optional<int>(static_cast<int>(p)) : std::nullopt;
-    };
-    if (quantiles.size() >= 2 && whole(quantiles.front()) && whole(quantiles.back())) {
-        r.statements.lower = {*whole(quantiles.front()), quantiles.front()->x.value,
-                              quantiles.front()->x.text};
-        r.statements.upper = {*whole(quantiles.back()), quantiles.back()->x.value,
-                              quantiles.back()->x.text};
-        plotted.judgementsMarked = true;
-    } else {
-        r.statements.lower = {5, r.fitted->quantile05, Num(r.fitted->quantile05).toStdString()};
-        r.statements.upper = {95, r.fitted->quantile95, Num(r.fitted->quantile95).toStdString()};
-        r.fitted->lowerPercent = 5;
-        r.fitted->upperPercent = 95;
-    }
-    return plotted;
-}
-
 // The session fitted and pooled, with the prior it chose as a fit result
 // for the model-code formats.
 struct SessionFits {
@@ -145,20 +117,7 @@ SessionFits FitSession(const session::Session& session) {
     fits.pooled = session::PoolSession(session, fit::FitOptions{.sensitivity = true});
     if (fits.pooled.logPool) fits.logPool = session::LogPoolResult(*fits.pooled.logPool);
     fits.chosen = session::ChosenFit(session, fits.pooled);
-    const session::ChosenPrior& prior = session.prior;
-    switch (prior.choice) {
-        case session::PriorChoice::LinearBeta:
-            fits.chosenName = "the Beta closest to the linear pool";
-            break;
-        case session::PriorChoice::LogPool:
-            fits.chosenName = "the log pool";
-            break;
-        case session::PriorChoice::Expert:
-            fits.chosenName = prior.expert < session.experts.size()
-                                  ? "the fit of " + session.experts[prior.expert].name
-                                  : "expert " + std::to_string(prior.expert + 1);
-            break;
-    }
+    fits.chosenName = session::PriorName(session);
     return fits;
 }
 
@@ -267,9 +226,9 @@ QString JudgementTable(const QString& what, const std::vector<QString>& stated,
                 cells << Num(found->asked) + QStringLiteral(" %")
                       << QString::fromStdString(fit::PercentText(found->fitted)) +
                              QStringLiteral(" %")
-                      << Num(found->miss, 3) + QStringLiteral(" points");
+                      << Miss(found->miss, true) + QStringLiteral(" points");
             } else {
-                cells << Num(found->asked) << Num(found->fitted) << Num(found->miss, 3);
+                cells << Num(found->asked) << Num(found->fitted) << Miss(found->miss, false);
             }
             cells << (found->met ? QStringLiteral("met") : QStringLiteral("<b>missed</b>"));
         } else {
@@ -281,7 +240,7 @@ QString JudgementTable(const QString& what, const std::vector<QString>& stated,
 }
 
 QString Range(const fit::SensitivityRange& r) {
-    return Num(r.low, 4) + QStringLiteral(" \u2013 ") + Num(r.high, 4);
+    return Num(r.low) + QStringLiteral(" \u2013 ") + Num(r.high);
 }
 
 QString SensitivitySection(const fit::FitResult& r) {
@@ -320,9 +279,7 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     doc.html += QStringLiteral("<h2>Expert %1: %2</h2>\n").arg(e + 1).arg(Html(expert.name));
     doc.html += TextBlock(expert.notes, QStringLiteral("No notes."));
     std::vector<QString> stated;
-    for (const session::Judgement& j : expert.judgements) {
-        stated.push_back(Html(session::GrammarText(j)));
-    }
+    for (const fit::Judgement& j : expert.judgements) stated.push_back(Html(fit::JudgementText(j)));
     doc.html += QStringLiteral("<h3>Judgements and fit</h3>\n");
     doc.html += JudgementTable(QStringLiteral("judgement as stated"), stated, r);
     if (fit::HasSolution(r.outcome)) doc.html += ShapeTable(r);
@@ -330,25 +287,22 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     doc.html += Alternatives(r);
     doc.html += SensitivitySection(r);
     if (fit::HasSolution(r.outcome) && r.fitted) {
-        const PlottedFit plotted = ForPlot(expert, r);
+        const fit::JudgementSet set = session::ExpertSet(expert);
         const plot::Colors colors = PlotColors();
         doc.Plot(
             [&](QPainter& painter, const QRectF& rect) {
-                plot::PaintFit(painter, rect, plotted.result, plot::View::Density, colors);
+                plot::PaintJudgementFit(painter, rect, r, set, plot::View::Density, colors);
             },
             QStringLiteral("The fit of %1").arg(QString::fromStdString(expert.name)));
         doc.html += QStringLiteral(
-                        "<p class=\"quiet\">The density of Beta(%1, %2), with %3 marked and the "
-                        "central 90 % under the axis.</p>\n")
-                        .arg(Num(r.a), Num(r.b),
-                             plotted.judgementsMarked
-                                 ? QStringLiteral("the first and last quantile judgements")
-                                 : QStringLiteral("its own 5 % and 95 % quantiles"));
+                        "<p class=\"quiet\">The density of Beta(%1, %2), with every judgement "
+                        "marked as in the Judgements window.</p>\n")
+                        .arg(Num(r.a), Num(r.b));
     }
 }
 
 QString Weight(const session::Session& session, std::size_t e, double total) {
-    return Num(session.experts[e].weight / total, 4);
+    return Num(session.experts[e].weight / total);
 }
 
 void PoolPlot(Document& doc, const session::Session& session, const SessionFits& fits) {
@@ -497,6 +451,8 @@ QString Style(Flavour flavour) {
         "pre { margin: 0; white-space: pre-wrap; font-size: 0.9em; }\n"
         "h2 { border-bottom: 1px solid #999; margin-top: 2em; }\n"
         ".plot svg { display: block; margin: 1em 0; }\n"
+        "h1, h2, h3 { break-after: avoid; page-break-after: avoid; }\n"
+        ".plot, table, pre { break-inside: avoid; page-break-inside: avoid; }\n"
         ".quiet { color: #666; }\n"
         "</style>\n");
 }
@@ -554,6 +510,27 @@ Document Build(const ReportSource& source, Flavour flavour) {
     return doc;
 }
 
+// QTextDocument knows no "break-after: avoid": a heading whose page ends
+// before what follows it gets a page break before it instead. The document
+// is laid out in pages already.
+void KeepHeadingsWithWhatFollows(QTextDocument& text) {
+    QAbstractTextDocumentLayout* layout = text.documentLayout();
+    const double pageHeight = text.pageSize().height();
+    const auto page = [&](const QTextBlock& block, bool bottom) {
+        const QRectF r = layout->blockBoundingRect(block);
+        return static_cast<int>(std::floor((bottom ? r.bottom() - 1 : r.top()) / pageHeight));
+    };
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0) continue;
+        const QTextBlock next = block.next();
+        if (!next.isValid() || page(block, false) == page(next, true)) continue;
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(format);
+    }
+}
+
 QByteArray Pdf(const ReportSource& source) {
     const Document doc = Build(source, Flavour::Print);
     QTextDocument text;
@@ -575,8 +552,40 @@ QByteArray Pdf(const ReportSource& source) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     writer.setResolution(300);
-    // print() sets 2 cm margins of its own and numbers the pages.
-    text.print(&writer);
+    // The pages laid out on the writer itself, 2 cm margins each side, so
+    // that the headings are kept with what follows them on the very pages
+    // that are printed.
+    text.documentLayout()->setPaintDevice(&writer);
+    // The layout takes frame margins in pixels at 96 per inch and scales them
+    // to the writer's resolution; pages are in the writer's pixels.
+    QTextFrameFormat frame = text.rootFrame()->frameFormat();
+    frame.setMargin(2 / 2.54 * 96);
+    const double margin = 2 / 2.54 * writer.logicalDpiY();
+    text.rootFrame()->setFrameFormat(frame);
+    const QSizeF page(writer.width(), writer.height());
+    text.setPageSize(page);
+    KeepHeadingsWithWhatFollows(text);
+
+    QPainter painter(&writer);
+    painter.setFont(text.defaultFont());
+    const QFontMetricsF metrics(text.defaultFont(), &writer);
+    for (int index = 0; index < text.pageCount(); ++index) {
+        if (index > 0) writer.newPage();
+        const QRectF view(QPointF(0, index * page.height()), page);
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        text.documentLayout()->draw(&painter, context);
+        painter.restore();
+        // The page's number at the foot of its right margin.
+        const QString number = QString::number(index + 1);
+        painter.drawText(QPointF(page.width() - margin - metrics.horizontalAdvance(number),
+                                 page.height() - margin + metrics.ascent() + metrics.height() / 2),
+                         number);
+    }
     return pdf;
 }
 
