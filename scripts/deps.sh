@@ -29,8 +29,14 @@ locales
 make
 nlohmann-json3-dev
 poppler-utils
+pybind11-dev
+python3-dev
+python3-pytest
 qt6-base-dev
 qt6-svg-dev
+r-base-dev
+r-cran-rcpp
+r-cran-tinytest
 shared-mime-info
 "
 # fonts-liberation2: the calculator's preferred face; fonts-dejavu-core its
@@ -43,6 +49,10 @@ shared-mime-info
 # libqt6svg6: Qt's SVG icon engine and image plugin, for the window icon.
 # nlohmann-json3-dev: reading and writing session files (header only).
 # locales: the locale sources the comma-separator tests compile.
+# pybind11-dev, python3-dev: the Python module (bindings/python); python3-pytest
+#   its tests, run with Debian's /usr/bin/python3.
+# r-base-dev, r-cran-rcpp: the R package (bindings/r); r-cran-tinytest its
+#   tests.
 # help2man, groff-base, desktop-file-utils, appstream, dpkg-dev, file: the
 #   manual pages, the desktop-file and metainfo checks, the Debian package.
 

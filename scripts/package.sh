@@ -3,7 +3,9 @@
 # Builds the Debian package: a Release build with the `package` preset (no
 # tests, no benchmarks) in build/package, then CPack's DEB generator.
 # The package is build/package/vantrel_<version>_<architecture>.deb; its
-# full path is the last line printed.
+# full path is the last line printed. The Python module's and the R
+# package's packages (python3-vantrel, r-other-vantrel) are beside it, their
+# paths printed just before.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -18,5 +20,20 @@ cmake --build --preset package
 # Whatever the install rules create without explicit permissions gets the
 # usual 0644 and 0755, not the caller's umask.
 umask 022
-(cd build/package && rm -f vantrel_*.deb && cpack -G DEB)
+# With the bindings, each package is made by a run of its own, which gives
+# it its own summary line (packaging/CPackComponent.cmake).
+(
+    cd build/package
+    rm -f vantrel_*.deb python3-vantrel_*.deb r-other-vantrel_*.deb
+    if grep -q '^VANTREL_BUILD_BINDINGS:BOOL=ON' CMakeCache.txt; then
+        for component in Unspecified python r; do
+            cpack -G DEB -D CPACK_COMPONENTS_ALL=$component
+        done
+    else
+        cpack -G DEB
+    fi
+)
+for other in python3-vantrel r-other-vantrel; do
+    ls "$(pwd)"/build/package/${other}_*.deb 2>/dev/null || true
+done
 ls "$(pwd)"/build/package/vantrel_*.deb

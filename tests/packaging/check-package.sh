@@ -121,5 +121,42 @@ else
     echo "appstreamcli is not installed: the unpacked tree's AppStream check is left out"
 fi
 
+# The Python module's and the R package's packages, when the build made
+# them: their fields, and the unpacked module and package load and fit.
+dir=$(dirname "$deb")
+for other in python3-vantrel r-other-vantrel; do
+    odeb="$dir/${other}_${version}_${arch}.deb"
+    [ -f "$odeb" ] || { echo "no $other package: the build has no bindings"; continue; }
+    [ "$(dpkg-deb -f "$odeb" Package)" = "$other" ] || fail "$odeb names another package"
+    [ "$(dpkg-deb -f "$odeb" Version)" = "$version" ] || fail "$other's Version"
+    dpkg-deb -c "$odeb" | grep -q "/usr/share/doc/$other/copyright$" || fail "$other lacks its copyright file"
+    dpkg-deb -x "$odeb" "$scratch" || fail "dpkg-deb -x $odeb failed"
+done
+# The unpacked module and R package load and fit as the unpacked
+# vantrel-solve does, to the last bit of a.
+set_a=$("$bin/vantrel-solve" --judgements --format json "mean 0.3 sd 0.1" |
+    /usr/bin/python3 -c 'import json, sys; print(repr(json.load(sys.stdin)["a"]))')
+same() {
+    /usr/bin/python3 -c 'import sys; sys.exit(float(sys.argv[1]) != float(sys.argv[2]))' "$1" "$2"
+}
+if [ -d "$scratch/usr/lib/python3/dist-packages/vantrel" ]; then
+    a=$(PYTHONPATH="$scratch/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
+        'import vantrel; print(repr(vantrel.fit("mean 0.3 sd 0.1").a))') || fail "import vantrel failed"
+    same "$a" "$set_a" || fail "the packaged module's a is '$a', vantrel-solve's '$set_a'"
+fi
+if [ -d "$scratch/usr/lib/R/site-library/vantrel" ] && command -v Rscript >/dev/null 2>&1; then
+    a=$(Rscript -e "library(vantrel, lib.loc = '$scratch/usr/lib/R/site-library')" \
+        -e 'cat(sprintf("%.17g", vantrel_fit("mean 0.3 sd 0.1")$a))') || fail "library(vantrel) failed"
+    same "$a" "$set_a" || fail "the packaged R package's a is '$a', vantrel-solve's '$set_a'"
+fi
+# lintian, where installed, on the two binding packages.
+if command -v lintian >/dev/null 2>&1; then
+    for other in python3-vantrel r-other-vantrel; do
+        odeb="$dir/${other}_${version}_${arch}.deb"
+        [ -f "$odeb" ] || continue
+        lintian --tag-display-limit 0 "$odeb" || fail "lintian $other"
+    done
+fi
+
 [ "$failed" -eq 0 ] && echo "package $deb: all checks passed"
 exit "$failed"
