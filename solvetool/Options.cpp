@@ -249,10 +249,13 @@ Session (--session FILE): the experts of a .vantrel session file, each one's
 judgements fitted as a case of --judgements is, one row per expert in the
 file's order; then one row for the Beta closest to the linear pool of the
 experts that have a fit (fitted to the pool's quantiles, with its verdict and
-worst miss) and one for the log pool. An expert without a fit is an error row
-and the other rows still come; without any fit both pool rows are errors. A
-file that does not read gives a message naming it and what is wrong, and
-nothing else. The tables put three columns before the judgement columns:
+worst miss; with one such expert, that expert's Beta itself) and one for the
+log pool. An expert's Beta is the one the file says it picked, if any, among
+those that meet its judgements as well. An expert without a fit is an error
+row and the other rows still come; without any fit both pool rows are
+errors. A file that does not read gives a message naming it and what is
+wrong, and nothing else. The tables put three columns before the judgement
+columns:
   prior        expert, linear-beta or log-pool
   name         the expert's name, or what the pooled prior is
   chosen       yes for the prior the session chose, else no
