@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "fit/FitFormats.h"
+#include "fit/Judgement.h"
 #include "numerics/BetaUnit.h"
 #include "platform/Console.h"
 #include "platform/Form.h"
@@ -104,7 +105,7 @@ std::string PriorName(const solvetool::SessionRow& row) {
 }
 
 std::string ExpertText(const session::Expert& expert) {
-    return session::ExpertLine(expert);
+    return fit::JudgementText(session::ExpertSet(expert));
 }
 
 session::Session LoadSession(const std::filesystem::path& path) {

@@ -9,7 +9,9 @@ shift 4
 mkdir -p "$library"
 # make's own flags from the build that runs this must not reach R's make.
 unset MAKEFLAGS MFLAGS MAKELEVEL
-if ! "$r" CMD INSTALL --no-multiarch "$@" --library="$library" "$package" >"$log" 2>&1; then
+# R's make knows nothing of the engine's headers and libraries, so the
+# package's code is compiled afresh (--preclean) whenever they change.
+if ! "$r" CMD INSTALL --no-multiarch --preclean "$@" --library="$library" "$package" >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
 fi
