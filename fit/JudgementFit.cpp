@@ -670,6 +670,17 @@ Target TargetOf(const Judgement& j) {
     return t;
 }
 
+// The targets' weights divided by the largest: only their ratios count, and
+// the weighted sums stay finite for any finite weights (1e308 beside 1e308).
+std::vector<Target> Relative(std::vector<Target> targets) {
+    double largest = 0;
+    for (const Target& t : targets) largest = std::max(largest, t.w);
+    if (largest > 0 && std::isfinite(largest)) {
+        for (Target& t : targets) t.w /= largest;
+    }
+    return targets;
+}
+
 std::string Text(const JudgementNumber& n) {
     return n.text.empty() ? platform::FormatGeneral(n.value, 6, '.') : n.text;
 }
@@ -898,6 +909,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
         std::vector<Target> targets;
         for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
         for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
+        targets = Relative(std::move(targets));
         if (targets.size() == 1) {
             const FamilyFit ff = SolveFamilyOne(f, targets.front());
             std::tie(out.a, out.b) = f.Shapes(ff.best);
@@ -925,6 +937,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
     method = "least squares";
     std::vector<Target> targets;
     for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+    targets = Relative(std::move(targets));
     std::stable_sort(targets.begin(), targets.end(),
                      [](const Target& l, const Target& r) { return l.hi < r.hi; });
     Point2 p = LeastSquares(targets);
