@@ -12,7 +12,6 @@
 #include <QPalette>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
@@ -23,6 +22,8 @@
 #include "fit/FitFormats.h"
 #include "fit/Judgement.h"
 #include "platform/NumberText.h"
+#include "platform/ReplaceFile.h"
+#include "platform/SafeText.h"
 #include "platform/Version.h"
 #include "plot/PlotExport.h"
 #include "plot/PlotPainter.h"
@@ -44,12 +45,14 @@ constexpr int kPdfPlotScale = 2;
 
 enum class Flavour { Browser, Print };
 
+// Every text that goes into the report's markup, from the session or the
+// program, goes through here (platform::MarkupText).
 QString Html(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped();
+    return QString::fromStdString(platform::MarkupText(text));
 }
 
 QString Html(const QString& text) {
-    return text.toHtmlEscaped();
+    return Html(text.toStdString());
 }
 
 // A number as the report writes it: six significant digits, the point as
@@ -170,7 +173,10 @@ class Document {
 
     QString html;
 
-    const std::vector<QImage>& Images() const { return images_; }
+    // The PDF's plots, each as PNG bytes: a drawn plot is a few megabytes as
+    // pixels and some tens of kilobytes as PNG, so a report of many experts
+    // keeps only the small form until the page is drawn.
+    const std::vector<QByteArray>& Images() const { return images_; }
 
     // The plot in the document: inline SVG for a browser, an image resource
     // for the PDF.
@@ -181,6 +187,9 @@ class Document {
             return;
         }
         QImage image(kPrintPlotSize * kPdfPlotScale, QImage::Format_RGB32);
+        // A null image is one there was no memory for; a painter on it would
+        // draw nothing.
+        if (image.isNull()) throw ReportError(PlotFailure(title));
         image.setDevicePixelRatio(kPdfPlotScale);
         image.fill(Qt::white);
         {
@@ -188,7 +197,11 @@ class Document {
             painter.setFont(PlotFont());
             paint(painter, QRectF(QPointF(0, 0), QSizeF(kPrintPlotSize)));
         }
-        images_.push_back(image);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) throw ReportError(PlotFailure(title));
+        images_.push_back(png);
         html += QStringLiteral(
                     "<p><img src=\"plot%1.png\" width=\"%2\" height=\"%3\" alt=\"%4\"/></p>\n")
                     .arg(images_.size())
@@ -198,6 +211,10 @@ class Document {
     }
 
   private:
+    static std::string PlotFailure(const QString& title) {
+        return "the plot " + platform::Quoted(title.toStdString()) + " could not be drawn";
+    }
+
     static QString Svg(const Painting& paint, const QString& title) {
         QString text =
             QString::fromUtf8(plot::SvgDocument(kPlotSize, title, [&paint](QPainter& painter) {
@@ -216,7 +233,7 @@ class Document {
     }
 
     Flavour flavour_;
-    std::vector<QImage> images_;
+    std::vector<QByteArray> images_;
 };
 
 QString Row(const QStringList& cells, bool head = false) {
@@ -347,8 +364,17 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     }
 }
 
-QString Weight(const session::Session& session, std::size_t e, double total) {
-    return Num(session.experts[e].weight / total, 4);
+// The experts' shares of their total weight (session::WeightShares), in
+// the order of `experts`.
+std::vector<double> Shares(const session::Session& session,
+                           const std::vector<std::size_t>& experts) {
+    std::vector<double> weights;
+    for (const std::size_t e : experts) weights.push_back(session.experts[e].weight);
+    return session::WeightShares(weights);
+}
+
+QString Weight(double share) {
+    return Num(share, 4);
 }
 
 void PoolPlot(Document& doc, const session::Session& session, const SessionFits& fits) {
@@ -404,12 +430,11 @@ void PoolSection(Document& doc, const session::Session& session, const SessionFi
         doc.html += QStringLiteral("<p>No pool: no expert's judgements give a fit.</p>\n");
         return;
     }
-    double total = 0;
-    for (std::size_t e : pool.pooled) total += session.experts[e].weight;
+    const std::vector<double> shares = Shares(session, pool.pooled);
     QStringList who;
-    for (std::size_t e : pool.pooled) {
+    for (std::size_t i = 0; i < pool.pooled.size(); ++i) {
         who << QStringLiteral("%1 (weight %2)")
-                   .arg(Html(session.experts[e].name), Weight(session, e, total));
+                   .arg(Html(session.experts[pool.pooled[i]].name), Weight(shares[i]));
     }
     doc.html += QStringLiteral("<p>Pooled: %1.").arg(who.join(QStringLiteral(", ")));
     if (pool.pooled.size() < session.experts.size()) {
@@ -530,8 +555,9 @@ Document Build(const ReportSource& source, Flavour flavour) {
 
     // The experts at a glance.
     if (!session.experts.empty()) {
-        double total = 0;
-        for (const session::Expert& e : session.experts) total += e.weight;
+        std::vector<std::size_t> all(session.experts.size());
+        for (std::size_t e = 0; e < all.size(); ++e) all[e] = e;
+        const std::vector<double> shares = Shares(session, all);
         doc.html += TableStart();
         doc.html += Row({QStringLiteral("expert"), QStringLiteral("weight"), QStringLiteral("a"),
                          QStringLiteral("b"), QStringLiteral("m"), QStringLiteral("n"),
@@ -540,7 +566,7 @@ Document Build(const ReportSource& source, Flavour flavour) {
         for (std::size_t e = 0; e < session.experts.size(); ++e) {
             const fit::FitResult& r = fits.pooled.experts[e];
             const bool solved = fit::HasSolution(r.outcome);
-            doc.html += Row({Html(session.experts[e].name), Weight(session, e, total),
+            doc.html += Row({Html(session.experts[e].name), Weight(shares[e]),
                              solved ? Num(r.a) : QString(), solved ? Num(r.b) : QString(),
                              solved ? Num(r.m) : QString(), solved ? Num(r.n) : QString(),
                              Html(fit::OutcomeName(r.outcome))});
@@ -554,7 +580,30 @@ Document Build(const ReportSource& source, Flavour flavour) {
     return doc;
 }
 
-QByteArray Pdf(const ReportSource& source) {
+// A device writing straight to a file descriptor, keeping the first
+// failure's errno: the PDF goes to the disk as the writer makes it, not into
+// memory first.
+class FileDescriptorDevice : public QIODevice {
+  public:
+    explicit FileDescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
+    int Error() const { return error_; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (error_ != 0) return -1;
+        error_ = platform::WriteAll(fd_, data, static_cast<std::size_t>(size));
+        return error_ == 0 ? size : -1;
+    }
+
+  private:
+    int fd_;
+    int error_ = 0;
+};
+
+// Writes the PDF to `device`. The plots are PNG resources that the text
+// document decodes as it draws each page.
+void WritePdf(const ReportSource& source, QIODevice& device) {
     const Document doc = Build(source, Flavour::Print);
     QTextDocument text;
     QFont font(QStringLiteral("Liberation Sans"));
@@ -566,10 +615,7 @@ QByteArray Pdf(const ReportSource& source) {
                          QUrl(QStringLiteral("plot%1.png").arg(i + 1)), doc.Images()[i]);
     }
     text.setHtml(doc.html);
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(&device);
     writer.setTitle(QStringLiteral("Elicitation report"));
     writer.setCreator(QString::fromLatin1(platform::kVersionLine));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -577,7 +623,6 @@ QByteArray Pdf(const ReportSource& source) {
     writer.setResolution(300);
     // print() sets 2 cm margins of its own and numbers the pages.
     text.print(&writer);
-    return pdf;
 }
 
 }  // namespace
@@ -600,20 +645,26 @@ void WriteReport(const ReportSource& source, const QString& path) {
                           ": a report is written as HTML or PDF; the file name must end in "
                           ".html or .pdf");
     }
-    const QByteArray bytes = *kind == ReportKind::Html ? ReportHtml(source) : Pdf(source);
-    // QSaveFile writes a temporary file beside the target, flushes it to the
-    // disk and renames it over the target on commit; on failure the target
-    // is left as it was.
-    QSaveFile file(path);
-    auto fail = [&] {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw ReportError(path.toStdString() +
-                          ": cannot write the report: " + reason.toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes) != bytes.size()) fail();
-    if (!file.commit()) fail();
+    const std::string reason = platform::ReplaceFile(path.toStdString(), [&](int fd) {
+        if (*kind == ReportKind::Html) {
+            const QByteArray bytes = ReportHtml(source);
+            return platform::WriteAll(fd, bytes.constData(),
+                                      static_cast<std::size_t>(bytes.size()));
+        }
+        FileDescriptorDevice device(fd);
+        try {
+            WritePdf(source, device);
+        } catch (const ReportError& error) {
+            throw ReportError(path.toStdString() + ": cannot write the report: " + error.what());
+        } catch (const std::bad_alloc&) {
+            throw ReportError(path.toStdString() +
+                              ": cannot write the report: there is not memory enough");
+        }
+        return device.Error();
+    });
+    if (!reason.empty()) {
+        throw ReportError(path.toStdString() + ": cannot write the report: " + reason);
+    }
 }
 
 }  // namespace report
