@@ -128,7 +128,8 @@ class Session {
 // Answers every case line of standard input; false when reading or writing
 // failed. `judgements` reads each line as a set of judgements.
 bool RunBatch(Session& session, bool judgements) {
-    LineReader reader(STDIN_FILENO);
+    // Judgements typed or pasted end their lines in any of the three ways.
+    LineReader reader(STDIN_FILENO, judgements);
     std::string line;
     for (;;) {
         bool written = true;
