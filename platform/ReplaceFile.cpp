@@ -55,7 +55,13 @@ std::string ReplaceFile(const std::string& path, const std::function<int(int fd)
         }
     }
 
-    const std::filesystem::path target(path);
+    // A link is followed: the file it names is replaced, the link stays.
+    std::error_code ignored;
+    std::filesystem::path target(path);
+    if (std::filesystem::is_symlink(target, ignored)) {
+        const std::filesystem::path linked = std::filesystem::weakly_canonical(target, ignored);
+        if (!linked.empty()) target = linked;
+    }
     const std::filesystem::path folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     const std::string stem =
@@ -89,7 +95,7 @@ std::string ReplaceFile(const std::string& path, const std::function<int(int fd)
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/Report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
 #include <QPageLayout>
@@ -13,6 +15,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -167,11 +170,35 @@ SessionFits FitSession(const session::Session& session) {
 
 using Painting = std::function<void(QPainter&, const QRectF&)>;
 
+// One part of the PDF, handed on as soon as it is whole: its HTML (a whole
+// document) and its plots' PNG bytes, named plot1.png, plot2.png, ...
+// `what` names the part in messages ("expert 3, 'Name'").
+using SectionSink = std::function<void(const QString& html, const std::vector<QByteArray>& images,
+                                       const std::string& what)>;
+
 class Document {
   public:
-    explicit Document(Flavour flavour) : flavour_(flavour) {}
+    explicit Document(Flavour flavour, SectionSink sink = {})
+        : flavour_(flavour), sink_(std::move(sink)) {}
 
     QString html;
+
+    // With a sink, the document so far is handed to it as a part of its own
+    // (closed with the end of the body, its plots with it) and forgotten;
+    // the next part starts with the same head. Without one, nothing
+    // happens: the document stays one.
+    void EndSection() {
+        if (!sink_) return;
+        sink_(html + QStringLiteral("</body>\n</html>\n"), images_, section_);
+        html = head_;
+        images_.clear();
+    }
+
+    // Marks the end of the head: every part starts with the text so far.
+    void EndHead() { head_ = html; }
+
+    // What the part being written is, for messages.
+    void Name(std::string what) { section_ = std::move(what); }
 
     // The PDF's plots, each as PNG bytes: a drawn plot is a few megabytes as
     // pixels and some tens of kilobytes as PNG, so a report of many experts
@@ -211,8 +238,9 @@ class Document {
     }
 
   private:
-    static std::string PlotFailure(const QString& title) {
-        return "the plot " + platform::Quoted(title.toStdString()) + " could not be drawn";
+    std::string PlotFailure(const QString& title) const {
+        return section_ + ": the plot " + platform::Quoted(title.toStdString()) +
+               " could not be drawn";
     }
 
     static QString Svg(const Painting& paint, const QString& title) {
@@ -233,6 +261,9 @@ class Document {
     }
 
     Flavour flavour_;
+    SectionSink sink_;
+    QString head_;
+    std::string section_ = "the first page";
     std::vector<QByteArray> images_;
 };
 
@@ -526,10 +557,10 @@ QString Style(Flavour flavour) {
         "</style>\n");
 }
 
-Document Build(const ReportSource& source, Flavour flavour) {
+Document Build(const ReportSource& source, Flavour flavour, SectionSink sink = {}) {
     const session::Session& session = *source.session;
     const SessionFits fits = FitSession(session);
-    Document doc(flavour);
+    Document doc(flavour, std::move(sink));
     const QString title = source.sessionName.isEmpty()
                               ? QStringLiteral("Elicitation report")
                               : QStringLiteral("Elicitation report: %1").arg(source.sessionName);
@@ -538,7 +569,9 @@ Document Build(const ReportSource& source, Flavour flavour) {
                     "<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n")
                     .arg(Html(title));
     doc.html += Style(flavour);
-    doc.html += QStringLiteral("</head>\n<body>\n<h1>%1</h1>\n").arg(Html(title));
+    doc.html += QStringLiteral("</head>\n<body>\n");
+    doc.EndHead();
+    doc.html += QStringLiteral("<h1>%1</h1>\n").arg(Html(title));
     doc.html +=
         QStringLiteral("<p>Written %1 by %2.")
             .arg(QLocale::c().toString(source.written, QStringLiteral("d MMMM yyyy, HH:mm t")),
@@ -573,10 +606,18 @@ Document Build(const ReportSource& source, Flavour flavour) {
         }
         doc.html += QStringLiteral("</table>\n");
     }
-    for (std::size_t e = 0; e < session.experts.size(); ++e) ExpertSection(doc, session, fits, e);
+    for (std::size_t e = 0; e < session.experts.size(); ++e) {
+        doc.EndSection();
+        doc.Name("expert " + std::to_string(e + 1) + ", " +
+                 platform::Quoted(session.experts[e].name));
+        ExpertSection(doc, session, fits, e);
+    }
+    doc.EndSection();
+    doc.Name("the pool");
     PoolSection(doc, session, fits);
     PriorSection(doc, fits);
-    doc.html += QStringLiteral("</body>\n</html>\n");
+    doc.EndSection();
+    if (flavour == Flavour::Browser) doc.html += QStringLiteral("</body>\n</html>\n");
     return doc;
 }
 
@@ -601,28 +642,100 @@ class FileDescriptorDevice : public QIODevice {
     int error_ = 0;
 };
 
-// Writes the PDF to `device`. The plots are PNG resources that the text
-// document decodes as it draws each page.
-void WritePdf(const ReportSource& source, QIODevice& device) {
-    const Document doc = Build(source, Flavour::Print);
-    QTextDocument text;
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(10);
-    text.setDefaultFont(font);
-    for (std::size_t i = 0; i < doc.Images().size(); ++i) {
-        text.addResource(QTextDocument::ImageResource,
-                         QUrl(QStringLiteral("plot%1.png").arg(i + 1)), doc.Images()[i]);
+// The PDF's pages, printed part by part: each part of the report is laid out
+// as a text document of its own, drawn onto new pages as QTextDocument::print
+// draws one (2 cm margins, the page number at the foot), and released, so
+// memory does not grow with the number of experts.
+class PdfPages {
+  public:
+    explicit PdfPages(QIODevice& device) : writer_(&device) {
+        writer_.setTitle(QStringLiteral("Elicitation report"));
+        writer_.setCreator(QString::fromLatin1(platform::kVersionLine));
+        // As QTextDocument::print lays out a document: 2 mm the device's
+        // margins, 2 cm the text's (in CSS pixels, which the layout scales).
+        writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter));
+        writer_.setResolution(300);
+        font_.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        font_.setPointSizeF(10);
     }
-    text.setHtml(doc.html);
-    QPdfWriter writer(&device);
-    writer.setTitle(QStringLiteral("Elicitation report"));
-    writer.setCreator(QString::fromLatin1(platform::kVersionLine));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer.setResolution(300);
-    // print() sets 2 cm margins of its own and numbers the pages.
-    text.print(&writer);
+
+    void Print(const QString& html, const std::vector<QByteArray>& images,
+               const std::string& what) {
+        if (!painter_.isActive() && !painter_.begin(&writer_)) {
+            throw ReportError("the PDF could not be started");
+        }
+        QTextDocument text;
+        text.setDefaultFont(font_);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            text.addResource(QTextDocument::ImageResource,
+                             QUrl(QStringLiteral("plot%1.png").arg(i + 1)), images[i]);
+        }
+        text.documentLayout()->setPaintDevice(&writer_);
+        text.setHtml(html);
+        constexpr qreal kCssDpi = 96;
+        const int margin = static_cast<int>((2 / 2.54) * kCssDpi);
+        QTextFrameFormat frame = text.rootFrame()->frameFormat();
+        frame.setMargin(margin);
+        text.rootFrame()->setFrameFormat(frame);
+        const QSizeF body(writer_.width(), writer_.height());
+        text.setPageSize(body);
+        const int dpi = writer_.logicalDpiY();
+        const qreal scale = dpi / kCssDpi;
+        const QPointF numberAt(body.width() - margin * scale,
+                               body.height() - margin * scale +
+                                   QFontMetrics(text.defaultFont(), &writer_).ascent() +
+                                   5 * dpi / 72.0);
+        for (int page = 0; page < text.pageCount(); ++page) {
+            if (pages_ > 0 && !writer_.newPage()) {
+                throw ReportError(what + ": its page could not be started");
+            }
+            ++pages_;
+            painter_.save();
+            painter_.translate(0, -page * body.height());
+            const QRectF view(0, page * body.height(), body.width(), body.height());
+            painter_.setClipRect(view);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = view;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            text.documentLayout()->draw(&painter_, context);
+            painter_.setClipping(false);
+            painter_.setFont(text.defaultFont());
+            const QString number = QString::number(pages_);
+            painter_.drawText(
+                qRound(numberAt.x() - painter_.fontMetrics().horizontalAdvance(number)),
+                qRound(numberAt.y() + view.top()), number);
+            painter_.restore();
+        }
+        if (!painter_.isActive()) throw ReportError(what + ": its pages could not be drawn");
+    }
+
+    void End() {
+        if (painter_.isActive() && !painter_.end()) {
+            throw ReportError("the PDF could not be finished");
+        }
+    }
+
+  private:
+    QPdfWriter writer_;
+    QPainter painter_;
+    QFont font_{QStringLiteral("Liberation Sans")};
+    int pages_ = 0;
+};
+
+// Writes the PDF to `device`, part by part as Build hands the parts on.
+void WritePdf(const ReportSource& source, QIODevice& device) {
+    PdfPages pages(device);
+    Build(source, Flavour::Print,
+          [&pages](const QString& html, const std::vector<QByteArray>& images,
+                   const std::string& what) {
+              try {
+                  pages.Print(html, images, what);
+              } catch (const std::bad_alloc&) {
+                  throw ReportError(what + ": there is not memory enough for its pages");
+              }
+          });
+    pages.End();
 }
 
 }  // namespace
