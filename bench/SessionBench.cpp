@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fit/Judgement.h"
 #include "report/Report.h"
 #include "session/SessionFile.h"
 
@@ -51,7 +52,7 @@ session::Session ManyExperts(int experts) {
         expert.name = "Expert " + std::to_string(e + 1);
         const std::string low = "0." + std::to_string(10 + e % 20);
         const std::string high = "0." + std::to_string(50 + e % 30);
-        expert.judgements = {session::Quantile("5", low), session::Quantile("95", high)};
+        expert.judgements = {fit::QuantileJudgement("5", low), fit::QuantileJudgement("95", high)};
         s.experts.push_back(expert);
     }
     return s;

@@ -178,10 +178,7 @@ std::string FittedJson(const std::optional<FittedNumbers>& fitted) {
 }
 
 std::string RangeJson(const SensitivityRange& range) {
-    return JsonObject()
-        .Add("low", JsonValue(range.low))
-        .Add("high", JsonValue(range.high))
-        .Close();
+    return JsonObject().Add("low", JsonValue(range.low)).Add("high", JsonValue(range.high)).Close();
 }
 
 std::string SensitivityJson(const std::optional<Sensitivity>& sensitivity) {
@@ -441,6 +438,18 @@ std::string FormatJudgementJson(const FitResult& result, std::span<const std::st
         result, given,
         JsonKind{
             .withGiven = true, .statementsRead = false, .judgements = true, .caseText = &caseText});
+}
+
+std::string FormatJudgementSetJson(const JudgementSet& set, const FitResult& result) {
+    const std::string text = JudgementText(set);
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) words.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return FormatJudgementJson(result, words, text);
 }
 
 }  // namespace fit

@@ -85,4 +85,9 @@ std::string FormatJsonGiven(const FitResult& result, std::span<const std::string
 std::string FormatJudgementJson(const FitResult& result, std::span<const std::string> given,
                                 const std::optional<std::string>& caseText);
 
+// FormatJudgementJson for a set held in a program (a session's expert): the
+// object `vantrel-solve --judgements --format json` writes when given the
+// set's canonical text, "given" its words. One line, ending with a line break.
+std::string FormatJudgementSetJson(const JudgementSet& set, const FitResult& result);
+
 }  // namespace fit

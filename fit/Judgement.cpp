@@ -231,10 +231,122 @@ JudgementParse ParseWords(const std::vector<std::string_view>& words) {
 }
 
 bool IsQuantile(const Judgement& j) {
-    return j.kind == JudgementKind::Quantile || j.kind == JudgementKind::Median;
+    return IsWeighed(j.kind);
+}
+
+std::string NumberText(const JudgementNumber& n, int digits) {
+    return n.text.empty() ? platform::FormatGeneral(n.value, digits, '.') : n.text;
+}
+
+// The checks of one judgement's own numbers, by name.
+std::string CheckOne(const Judgement& j) {
+    const std::string name = JudgementName(j);
+    for (std::size_t k = 0; k < NumberCount(j.kind); ++k) {
+        Judgement copy = j;
+        const double v = NumberSlot(copy, k).value;
+        const std::string_view role = NumberRole(j.kind, k);
+        if (!std::isfinite(v)) {
+            return name + ": " + std::string(role) + " is not a number";
+        }
+        if (auto e = RangeError(role, IsPercentRole(j.kind, k), j.kind == JudgementKind::Sd, v);
+            !e.empty()) {
+            return name + ": " + e;
+        }
+    }
+    if (IsQuantile(j) && !(std::isfinite(j.weight.value) && j.weight.value > 0)) {
+        return name + ": the weight W must be above 0";
+    }
+    if (j.kind == JudgementKind::Within && !(j.x.value < j.upper.value)) {
+        return name + ": the lower end L must be below the upper end U";
+    }
+    return {};
+}
+
+Judgement Made(JudgementKind kind) {
+    Judgement j;
+    j.kind = kind;
+    return j;
+}
+
+JudgementNumber WeightNumber(std::string_view w) {
+    return w.empty() ? JudgementNumber{1, ""} : ReadJudgementNumber(w);
 }
 
 }  // namespace
+
+JudgementNumber Judgement::Percent() const {
+    if (kind == JudgementKind::Median) return {50, "50"};
+    return percent;
+}
+
+bool Judgement::operator==(const Judgement& other) const {
+    if (kind != other.kind) return false;
+    Judgement l = *this;
+    Judgement r = other;
+    for (std::size_t k = 0; k < NumberCount(kind); ++k) {
+        if (!(NumberSlot(l, k) == NumberSlot(r, k))) return false;
+    }
+    return !IsQuantile(l) || l.weight == r.weight;
+}
+
+bool IsWeighed(JudgementKind kind) {
+    return kind == JudgementKind::Quantile || kind == JudgementKind::Median;
+}
+
+JudgementNumber ReadJudgementNumber(std::string_view text) {
+    JudgementNumber n;
+    n.text = std::string(text);
+    n.value = std::nan("");
+    if (text.empty() || IsNanOrInfinity(text)) return n;
+    try {
+        const auto v = static_cast<double>(platform::ReadExtended(text, '.'));
+        if (std::isfinite(v)) n.value = v;
+    } catch (const std::exception&) {
+    }
+    return n;
+}
+
+Judgement QuantileJudgement(std::string_view p, std::string_view x, std::string_view w) {
+    Judgement j = Made(JudgementKind::Quantile);
+    j.percent = ReadJudgementNumber(p);
+    j.x = ReadJudgementNumber(x);
+    j.weight = WeightNumber(w);
+    return j;
+}
+
+Judgement MedianJudgement(std::string_view x, std::string_view w) {
+    Judgement j = Made(JudgementKind::Median);
+    j.percent = {50, "50"};
+    j.x = ReadJudgementNumber(x);
+    j.weight = WeightNumber(w);
+    return j;
+}
+
+Judgement ModeJudgement(std::string_view m) {
+    Judgement j = Made(JudgementKind::Mode);
+    j.x = ReadJudgementNumber(m);
+    return j;
+}
+
+Judgement MeanJudgement(std::string_view m) {
+    Judgement j = Made(JudgementKind::Mean);
+    j.x = ReadJudgementNumber(m);
+    return j;
+}
+
+Judgement SdJudgement(std::string_view s) {
+    Judgement j = Made(JudgementKind::Sd);
+    j.x = ReadJudgementNumber(s);
+    return j;
+}
+
+Judgement WithinJudgement(std::string_view l, std::string_view u, std::string_view p) {
+    Judgement j = Made(JudgementKind::Within);
+    j.x = ReadJudgementNumber(l);
+    j.upper = ReadJudgementNumber(u);
+    j.percent = ReadJudgementNumber(p);
+    return j;
+}
 
 std::string_view JudgementKindName(JudgementKind kind) {
     switch (kind) {
@@ -265,33 +377,38 @@ JudgementNumber MakeJudgementNumber(double value, int digits) {
     return n;
 }
 
-std::string JudgementText(const JudgementSet& set) {
-    std::string out;
+std::string JudgementText(const Judgement& j) {
+    std::string out(JudgementKindName(j.kind));
     const auto number = [&out](const JudgementNumber& n) {
         out += ' ';
-        out += n.text.empty() ? platform::FormatGeneral(n.value, 17, '.') : n.text;
+        out += NumberText(n, 17);
     };
+    switch (j.kind) {
+        case JudgementKind::Quantile:
+            number(j.percent);
+            number(j.x);
+            break;
+        case JudgementKind::Within:
+            number(j.x);
+            number(j.upper);
+            number(j.percent);
+            break;
+        default:
+            number(j.x);
+            break;
+    }
+    if (IsQuantile(j) && !j.weight.text.empty()) {
+        out += " w";
+        number(j.weight);
+    }
+    return out;
+}
+
+std::string JudgementText(const JudgementSet& set) {
+    std::string out;
     for (const Judgement& j : set.judgements) {
         if (!out.empty()) out += ' ';
-        out += JudgementKindName(j.kind);
-        switch (j.kind) {
-            case JudgementKind::Quantile:
-                number(j.percent);
-                number(j.x);
-                break;
-            case JudgementKind::Within:
-                number(j.x);
-                number(j.upper);
-                number(j.percent);
-                break;
-            default:
-                number(j.x);
-                break;
-        }
-        if (IsQuantile(j) && !j.weight.text.empty()) {
-            out += " w";
-            number(j.weight);
-        }
+        out += JudgementText(j);
     }
     return out;
 }
@@ -334,29 +451,15 @@ JudgementParse ParseJudgementWords(std::span<const std::string> words) {
     return ParseJudgementWords(std::span<const std::string_view>(views));
 }
 
+std::string ValidateJudgement(const Judgement& judgement) {
+    return CheckOne(judgement);
+}
+
 std::string ValidateJudgements(const JudgementSet& set) {
     const auto& list = set.judgements;
     if (list.empty()) return "no judgements: the case is empty";
     for (const Judgement& j : list) {
-        const std::string name = JudgementName(j);
-        for (std::size_t k = 0; k < NumberCount(j.kind); ++k) {
-            Judgement copy = j;
-            const double v = NumberSlot(copy, k).value;
-            const std::string_view role = NumberRole(j.kind, k);
-            if (!std::isfinite(v)) {
-                return name + ": " + std::string(role) + " is not a number (NaN or infinity)";
-            }
-            if (auto e = RangeError(role, IsPercentRole(j.kind, k), j.kind == JudgementKind::Sd, v);
-                !e.empty()) {
-                return name + ": " + e;
-            }
-        }
-        if (IsQuantile(j) && !(std::isfinite(j.weight.value) && j.weight.value > 0)) {
-            return name + ": the weight W must be above 0";
-        }
-        if (j.kind == JudgementKind::Within && !(j.x.value < j.upper.value)) {
-            return name + ": the lower end L must be below the upper end U";
-        }
+        if (auto e = CheckOne(j); !e.empty()) return e;
     }
     // Quantiles must rise together: a higher percentage at a higher x.
     std::vector<const Judgement*> quantiles;
@@ -373,11 +476,11 @@ std::string ValidateJudgements(const JudgementSet& set) {
             return j.x.text.empty() ? platform::FormatGeneral(j.x.value, 6, '.') : j.x.text;
         };
         if (lo.x.value == hi.x.value) {
-            if (lo.percent.value != hi.percent.value) {
+            if (lo.Percent().value != hi.Percent().value) {
                 return JudgementName(lo) + " and " + JudgementName(hi) + " are both at " + xt(lo) +
                        ": the same x cannot have two percentages";
             }
-        } else if (!(lo.percent.value < hi.percent.value)) {
+        } else if (!(lo.Percent().value < hi.Percent().value)) {
             return "the quantiles do not rise together: " + JudgementName(hi) + " is at " + xt(hi) +
                    ", above " + JudgementName(lo) + " at " + xt(lo) +
                    ", so no distribution meets both";

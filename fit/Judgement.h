@@ -9,7 +9,7 @@
 //
 //   q P X [w W]   P % of the mass at or below X; P in (0, 100), may be
 //                 fractional; X in (0, 1); optional weight W > 0 (default 1)
-//   median X      the same as q 50 X
+//   median X [w W] the same as q 50 X [w W]
 //   mode M        the most likely value, M in (0, 1) (implies a, b > 1)
 //   mean M        the mean, M in (0, 1)
 //   sd S          the standard deviation, S > 0 (goes only with mean)
@@ -38,29 +38,65 @@ std::string_view JudgementKindName(JudgementKind kind);
 struct JudgementNumber {
     double value = 0;
     std::string text;
+
+    bool operator==(const JudgementNumber&) const = default;
 };
+
+// A number as a person typed it, point as the decimal separator: the text
+// kept as written, the value what it reads as. A text that is not a number
+// (or NaN or infinity) keeps its text with a NaN value, so an unfinished
+// entry can be held, shown and saved nowhere: ValidateJudgements refuses it.
+JudgementNumber ReadJudgementNumber(std::string_view text);
 
 // A number made by a program (a dragged marker, a refit): the text is the
 // value with `digits` significant digits, and the value is what that text reads
 // as, so text and value always agree.
 JudgementNumber MakeJudgementNumber(double value, int digits = 6);
 
-// One judgement. Which numbers count depends on the kind:
+// One judgement: the one type the fitter, a session and its windows hold.
+// Which numbers count depends on the kind:
 //   Quantile: percent (P), x (X), weight (W; text empty when not written)
-//   Median:   x (X); percent is 50
+//   Median:   x (X), weight (W); its percentage is 50 whatever `percent`
+//             holds: read it through Percent()
 //   Mode, Mean, Sd: x (M or S)
 //   Within:   x (L), upper (U), percent (P)
+// Numbers a kind does not use are left as they are and never read.
 struct Judgement {
     JudgementKind kind = JudgementKind::Quantile;
     JudgementNumber percent;
     JudgementNumber x;
     JudgementNumber upper;
     JudgementNumber weight{1, ""};
+
+    // The percentage at or below x (Quantile, Median) or between x and
+    // upper (Within): 50 for a median, however it was made.
+    JudgementNumber Percent() const;
+    // The kind's numbers are equal, texts included (unused ones ignored).
+    bool operator==(const Judgement& other) const;
 };
+
+// True for the kinds that take a weight "w W" and state a percentage at or
+// below x: Quantile and Median.
+bool IsWeighed(JudgementKind kind);
+
+// Judgements made in code, numbers given as text (read as
+// ReadJudgementNumber does; an empty weight is the default, 1).
+Judgement QuantileJudgement(std::string_view p, std::string_view x, std::string_view w = {});
+Judgement MedianJudgement(std::string_view x, std::string_view w = {});
+Judgement ModeJudgement(std::string_view m);
+Judgement MeanJudgement(std::string_view m);
+Judgement SdJudgement(std::string_view s);
+Judgement WithinJudgement(std::string_view l, std::string_view u, std::string_view p);
 
 struct JudgementSet {
     std::vector<Judgement> judgements;
+
+    bool operator==(const JudgementSet&) const = default;
 };
+
+// One judgement in canonical grammar text: "q 5 0.15 w 2", "median 0.3",
+// "within 0.2 0.6 90".
+std::string JudgementText(const Judgement& judgement);
 
 // The set in canonical grammar text: one space between words, numbers as
 // written, kinds in the order given, "w W" only where a weight was written.
@@ -101,6 +137,11 @@ JudgementParse ParseJudgementWords(std::span<const std::string_view> words);
 // the same X with different P, L < U. Empty when the set is consistent,
 // otherwise the reason.
 std::string ValidateJudgements(const JudgementSet& set);
+
+// One judgement on its own: every number of its kind a number in its range,
+// L < U. Empty when it holds, otherwise the reason, naming the judgement.
+// What a session can keep even while its set as a whole has no fit.
+std::string ValidateJudgement(const Judgement& judgement);
 
 // What the fitted distribution gives for one judgement.
 struct JudgementResult {

@@ -665,7 +665,7 @@ Target TargetOf(const Judgement& j) {
     } else {
         t.hi = j.x.value;
     }
-    t.p = j.percent.value / 100;
+    t.p = j.Percent().value / 100;
     t.w = IsQuantile(j) ? j.weight.value : 1;
     return t;
 }
@@ -718,7 +718,7 @@ std::vector<JudgementResult> Judge(const JudgementSet& set, double a, double b) 
         r.kind = j.kind;
         if (IsMass(j)) {
             const Target t = TargetOf(j);
-            r.asked = j.percent.value;
+            r.asked = j.Percent().value;
             r.fitted = 100 * (Residual(t, a, b) + t.p);
             r.miss = r.fitted - r.asked;
             r.met = std::fabs(r.miss) < 0.5;
@@ -752,7 +752,7 @@ std::string Gives(const Judgement& j, const JudgementResult& r) {
 }
 
 std::string Asked(const Judgement& j) {
-    return IsMass(j) ? Text(j.percent) + " %" : Text(j.x);
+    return IsMass(j) ? Text(j.Percent()) + " %" : Text(j.x);
 }
 
 std::string JoinAnd(const std::vector<std::string>& parts) {
@@ -780,11 +780,11 @@ std::optional<FittedNumbers> Numbers(const JudgementSet& set, double a, double b
         for (const Judgement& j : set.judgements) {
             if (!IsQuantile(j)) continue;
             if (!any) {
-                lowP = j.percent.value;
+                lowP = j.Percent().value;
                 lowX = j.x.value;
                 any = true;
             }
-            highP = j.percent.value;
+            highP = j.Percent().value;
             highX = j.x.value;
         }
         FittedNumbers f;
@@ -959,6 +959,32 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
     return out;
 }
 
+// The outcome and the note of r, whose Beta, judgements and alternatives are
+// in place; `closest` when the method's family has no member that meets them.
+void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
+    std::vector<std::string> gives;
+    std::vector<std::string> misses;
+    for (const JudgementResult& j : r.judgements) {
+        const Judgement& asked = set.judgements[j.index];
+        gives.push_back(Gives(asked, j));
+        if (!j.met) misses.push_back(Gives(asked, j) + ", not " + Asked(asked));
+    }
+    if (misses.empty()) {
+        r.outcome = Outcome::Fit;
+        r.note = "every judgement met (" + r.method + "): the fitted distribution puts " +
+                 JoinAnd(gives);
+    } else {
+        r.outcome = Outcome::Approximate;
+        r.note = std::string(
+                     closest ? "no member of the " + r.method + " meets the judgements; the closest"
+                             : "no Beta meets every judgement; the " + r.method + " compromise") +
+                 " misses: the fitted distribution puts " + JoinAnd(misses);
+    }
+    for (const Alternative& alt : r.alternatives) {
+        r.note += "; " + BetaText(alt.a, alt.b) + " meets them as well";
+    }
+}
+
 FitResult Fit(const JudgementSet& set) {
     FitResult r;
     r.outcome = Outcome::Error;
@@ -988,28 +1014,7 @@ FitResult Fit(const JudgementSet& set) {
     for (const auto& [a, b] : solution->others) {
         r.alternatives.push_back({a, b, a / (a + b), a + b});
     }
-    std::vector<std::string> gives;
-    std::vector<std::string> misses;
-    for (const JudgementResult& j : r.judgements) {
-        const Judgement& asked = set.judgements[j.index];
-        gives.push_back(Gives(asked, j));
-        if (!j.met) misses.push_back(Gives(asked, j) + ", not " + Asked(asked));
-    }
-    if (misses.empty()) {
-        r.outcome = Outcome::Fit;
-        r.note = "every judgement met (" + r.method + "): the fitted distribution puts " +
-                 JoinAnd(gives);
-    } else {
-        r.outcome = Outcome::Approximate;
-        r.note =
-            std::string(solution->closest
-                            ? "no member of the " + r.method + " meets the judgements; the closest"
-                            : "no Beta meets every judgement; the " + r.method + " compromise") +
-            " misses: the fitted distribution puts " + JoinAnd(misses);
-    }
-    for (const Alternative& alt : r.alternatives) {
-        r.note += "; " + BetaText(alt.a, alt.b) + " meets them as well";
-    }
+    SetVerdict(set, solution->closest, r);
     return r;
 }
 
@@ -1139,13 +1144,6 @@ FitResult FitJudgementText(std::string_view line, const FitOptions& options) {
     return FitJudgements(parse.set, options);
 }
 
-Sensitivity JudgementSetSensitivity(const JudgementSet& set) {
-    const platform::fp::KeptFloatStatus kept;
-    const FitResult r = Fit(set);
-    if (!HasSolution(r.outcome)) return {};
-    return SetSensitivity(set, static_cast<double>(r.a), static_cast<double>(r.b));
-}
-
 std::optional<Alternative> ExactTwoQuantileBeta(const Statements& statements) {
     const platform::fp::KeptFloatStatus kept;
     Statement lo = statements.lower;
@@ -1184,39 +1182,22 @@ void NoteExactAlternative(FitResult& result) {
     result.note += "; " + BetaText(exact->a, exact->b) + " meets both statements";
 }
 
-Sensitivity CalculatorSensitivity(const Statements& statements) {
-    Sensitivity out;
-    const FitResult base = SolveStatements(statements);
-    if (!HasSolution(base.outcome)) return out;
-    for (int which = 0; which < 2; ++which) {
-        JudgementSensitivity js;
-        js.index = static_cast<std::size_t>(which);
-        js.name = which == 0 ? "the lower statement" : "the upper statement";
-        Record(js, static_cast<double>(base.a), static_cast<double>(base.b), true);
-        const Statement& original = which == 0 ? statements.lower : statements.upper;
-        JudgementNumber x{static_cast<double>(original.x), XText(original)};
-        const double step = HalfLastDigit(x);
-        for (int move = 0; move < 4; ++move) {
-            Statements moved = statements;
-            Statement& st = which == 0 ? moved.lower : moved.upper;
-            const double sign = move % 2 == 0 ? -1.0 : 1.0;
-            if (move < 2) {
-                st.x = original.x + static_cast<long double>(sign * step);
-                st.xText.clear();
-            } else {
-                st.percent = original.percent + static_cast<int>(sign);
-            }
-            const FitResult refit = SolveStatements(moved);
-            if (HasSolution(refit.outcome)) {
-                Record(js, static_cast<double>(refit.a), static_cast<double>(refit.b), false);
-                ++js.moves;
-            }
-        }
-        out.judgements.push_back(std::move(js));
-    }
-    SolveStatements(statements);
-    PickMost(out);
-    return out;
+FitResult WithAlternative(const JudgementSet& set, const FitResult& fit, std::size_t index) {
+    if (!HasSolution(fit.outcome) || index >= fit.alternatives.size()) return fit;
+    const platform::fp::KeptFloatStatus kept;
+    FitResult r = fit;
+    const Alternative picked = fit.alternatives[index];
+    r.alternatives[index] = {static_cast<double>(fit.a), static_cast<double>(fit.b),
+                             static_cast<double>(fit.m), static_cast<double>(fit.n)};
+    r.a = picked.a;
+    r.b = picked.b;
+    r.m = picked.m;
+    r.n = picked.n;
+    r.judgements = Judge(set, picked.a, picked.b);
+    r.fitted = Numbers(set, picked.a, picked.b);
+    r.sensitivity.reset();
+    SetVerdict(set, fit.note.rfind("no member of the", 0) == 0, r);
+    return r;
 }
 
 }  // namespace fit

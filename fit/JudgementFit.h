@@ -49,22 +49,18 @@ FitResult FitJudgements(const JudgementSet& set, const FitOptions& options = {})
 // parser's message.
 FitResult FitJudgementText(std::string_view line, const FitOptions& options = {});
 
-// The sensitivity of the set's fit alone (what FitOptions::sensitivity adds).
-Sensitivity JudgementSetSensitivity(const JudgementSet& set);
+// The fit of `set` with its alternative `index` in place of the fitter's
+// answer: that Beta, its judgements, numbers and verdict, and the fitter's
+// answer among the alternatives (named in the note as meeting them as well).
+// Without sensitivity, which belongs to the fitter's answer. The fit itself
+// when it has no such alternative.
+FitResult WithAlternative(const JudgementSet& set, const FitResult& fit, std::size_t index);
 
 // The exact Beta putting lower.percent % at or below lower.x and
 // upper.percent % at or below upper.x, when there is one (percentages in
 // (0, 100), x in (0, 1), both increasing together). a and b to 1e-10
 // relative. Re-entrant.
 std::optional<Alternative> ExactTwoQuantileBeta(const Statements& statements);
-
-// The same sensitivity for the calculator's two-statement fit: each x moved
-// by half a unit of its last digit written (Statement::xText, else the
-// display text), each percentage by one point, each move solved by the
-// calculator's own path. Uses the calculator's forms (which must exist) and
-// is not re-entrant; it solves the original statements again last, so the
-// forms end as a solve of `statements` leaves them.
-Sensitivity CalculatorSensitivity(const Statements& statements);
 
 // For the calculator's path: when its result is approximate, no-bracket or
 // iteration-limit and the exact two-quantile root exists, adds that root to

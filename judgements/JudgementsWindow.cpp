@@ -170,6 +170,8 @@ int ColumnOfWord(fit::JudgementKind kind, std::size_t word) {
             return word == 2 ? kPercent : word == 3 ? kX : word >= 4 ? kWeight : -1;
         case K::Within:
             return word == 2 ? kX : word == 3 ? kUpper : word == 4 ? kPercent : -1;
+        case K::Median:
+            return word == 2 ? kX : word >= 3 ? kWeight : -1;
         default:
             return word == 2 ? kX : -1;
     }
@@ -309,7 +311,7 @@ bool Uses(fit::JudgementKind kind, int column) {
         case kUpper:
             return kind == K::Within;
         case kWeight:
-            return kind == K::Quantile;
+            return fit::IsWeighed(kind);
         default:
             return true;
     }
@@ -325,8 +327,12 @@ std::string RowLine(const Row& row) {
         }
         case K::Within:
             return "within " + Cell(row.x) + " " + Cell(row.upper) + " " + Cell(row.percent);
-        default:
-            return std::string(fit::JudgementKindName(row.kind)) + " " + Cell(row.x);
+        default: {
+            std::string line = std::string(fit::JudgementKindName(row.kind)) + " " + Cell(row.x);
+            if (fit::IsWeighed(row.kind) && !row.weight.trimmed().isEmpty())
+                line += " w " + Cell(row.weight);
+            return line;
+        }
     }
 }
 
@@ -348,7 +354,7 @@ std::vector<Row> SetRows(const fit::JudgementSet& set) {
     return rows;
 }
 
-session::Judgement RowJudgement(const Row& row) {
+fit::Judgement RowJudgement(const Row& row) {
     const auto text = [](const QString& t) {
         QString c = t.trimmed();
         c.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -357,48 +363,23 @@ session::Judgement RowJudgement(const Row& row) {
     using K = fit::JudgementKind;
     switch (row.kind) {
         case K::Quantile:
-            return session::Quantile(text(row.percent), text(row.x), text(row.weight));
+            return fit::QuantileJudgement(text(row.percent), text(row.x), text(row.weight));
         case K::Median:
-            return session::Median(text(row.x));
+            return fit::MedianJudgement(text(row.x), text(row.weight));
         case K::Mode:
-            return session::Mode(text(row.x));
+            return fit::ModeJudgement(text(row.x));
         case K::Mean:
-            return session::Mean(text(row.x));
+            return fit::MeanJudgement(text(row.x));
         case K::Sd:
-            return session::Sd(text(row.x));
+            return fit::SdJudgement(text(row.x));
         case K::Within:
-            return session::Within(text(row.x), text(row.upper), text(row.percent));
+            return fit::WithinJudgement(text(row.x), text(row.upper), text(row.percent));
     }
     return {};
 }
 
-Row JudgementRow(const session::Judgement& j) {
-    const auto text = [](const std::string& t) { return QString::fromStdString(t); };
-    using K = fit::JudgementKind;
-    Row row{j.kind, {}, {}, {}, {}};
-    switch (j.kind) {
-        case K::Quantile:
-            row.percent = text(j.p);
-            row.x = text(j.x);
-            row.weight = text(j.weight);
-            break;
-        case K::Median:
-            row.x = text(j.x);
-            break;
-        case K::Mode:
-        case K::Mean:
-            row.x = text(j.m);
-            break;
-        case K::Sd:
-            row.x = text(j.s);
-            break;
-        case K::Within:
-            row.x = text(j.l);
-            row.upper = text(j.u);
-            row.percent = text(j.p);
-            break;
-    }
-    return row;
+Row JudgementRow(const fit::Judgement& j) {
+    return SetRows(fit::JudgementSet{{j}}).front();
 }
 
 // The experts' densities (or distribution functions) overlaid with the
@@ -1238,12 +1219,9 @@ void JudgementsWindow::ShowRowResults() {
                                  : Short(result->fitted);
             // A miss below what its digits show is written as none (not
             // "-2.7E-15 pt" for a judgement met to rounding).
-            const double shownMiss =
-                std::abs(result->miss) < (percent ? 0.005 : 5e-7) ? 0.0 : result->miss;
-            missText = percent ? QString::fromStdString(platform::FormatGeneral(
-                                     shownMiss, 2, platform::DecimalSeparator())) +
-                                     QStringLiteral(" pt")
-                               : Short(shownMiss, 3);
+            missText = QString::fromStdString(platform::MissText(result->miss, percent,
+                                                                 platform::DecimalSeparator())) +
+                       (percent ? QStringLiteral(" pt") : QString());
             missed = !result->met;
             if (missed) missText += QStringLiteral(" missed");
             if (stale_) {
@@ -1424,7 +1402,7 @@ void JudgementsWindow::LoadSession(const session::Session& session) {
     expertRows_.clear();
     for (session::Expert& expert : session_.experts) {
         std::vector<Row> rows;
-        for (const session::Judgement& j : expert.judgements) rows.push_back(JudgementRow(j));
+        for (const fit::Judgement& j : expert.judgements) rows.push_back(JudgementRow(j));
         expertRows_.push_back(std::move(rows));
         expert.judgements.clear();
     }

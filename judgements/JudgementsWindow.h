@@ -82,8 +82,8 @@ std::vector<Row> SetRows(const fit::JudgementSet& set);
 
 // A row as a session's judgement (either decimal separator read as the
 // point), and back.
-session::Judgement RowJudgement(const Row& row);
-Row JudgementRow(const session::Judgement& judgement);
+fit::Judgement RowJudgement(const Row& row);
+Row JudgementRow(const fit::Judgement& judgement);
 
 // What the window asks a file name for.
 enum class FileAsk { Open, SaveAs, Report };

@@ -94,6 +94,12 @@ std::string FixedText(double v, int decimals, char separator);
 // NaN.
 std::string PercentText(double percent);
 
+// A judgement's miss (fitted minus asked) as a person reads it beside the
+// percentage fitted: in percentage points with two significant digits, or in
+// the value's own units with three. A miss smaller than those digits show
+// (below 0.005 points, or 5e-7) is "0", never "-1.42E-14".
+std::string MissText(double miss, bool points, char separator);
+
 // The shortest decimal that reads back as the same double ("." separator,
 // an exponent as e-07); "" for infinities and NaN.
 std::string RoundTripText(double v);

@@ -132,6 +132,11 @@ std::string FixedText(double v, int decimals, char separator) {
     return text;
 }
 
+std::string MissText(double miss, bool points, char separator) {
+    const double shown = std::fabs(miss) < (points ? 0.005 : 5e-7) ? 0.0 : miss;
+    return FormatGeneral(shown, points ? 2 : 3, separator);
+}
+
 std::string PercentText(double percent) {
     if (std::isnan(percent)) return "not available";
     if (percent <= 0) return "0";

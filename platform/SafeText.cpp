@@ -107,9 +107,6 @@ std::string MarkupText(std::string_view text) {
             case '"':
                 out += "&quot;";
                 break;
-            case '\'':
-                out += "&#39;";
-                break;
             case '\t':
             case '\n':
                 out += static_cast<char>(c);

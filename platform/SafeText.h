@@ -29,11 +29,12 @@ inline constexpr std::size_t kQuotedLength = 40;
 // character, however long or strange the text.
 std::string Quoted(std::string_view text);
 
-// A UTF-8 text for markup: & < > " ' as character references, the control
+// A UTF-8 text for markup: & < > " as character references, the control
 // characters XML and HTML refuse (all below U+0020 but tab, line feed and
 // carriage return, U+007F to U+009F) and the noncharacters U+FFFE and U+FFFF
 // dropped, bytes that are not UTF-8 replaced by U+FFFD. Safe in element
-// content and in a quoted attribute of XML, XHTML, HTML5 and SVG.
+// content and in a double-quoted attribute (the only kind the program
+// writes) of XML, XHTML, HTML5 and SVG.
 std::string MarkupText(std::string_view text);
 
 }  // namespace platform

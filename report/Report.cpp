@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QPageLayout>
@@ -14,6 +14,8 @@
 #include <QPalette>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QUrl>
@@ -28,6 +30,7 @@
 #include "platform/ReplaceFile.h"
 #include "platform/SafeText.h"
 #include "platform/Version.h"
+#include "plot/JudgementPlot.h"
 #include "plot/PlotExport.h"
 #include "plot/PlotPainter.h"
 #include "plot/PoolPainter.h"
@@ -68,6 +71,12 @@ QString Num(long double v) {
     return Num(static_cast<double>(v));
 }
 
+// A judgement's miss as the Judgements window shows it: "0" below what its
+// digits show.
+QString Miss(double miss, bool points) {
+    return QString::fromStdString(platform::MissText(miss, points, '.'));
+}
+
 // Free text: paragraphs at blank lines, line breaks kept.
 QString TextBlock(const std::string& text, const QString& emptyText) {
     const QString all = QString::fromStdString(text).trimmed();
@@ -96,46 +105,6 @@ QFont PlotFont() {
     return font;
 }
 
-// The fit as the plot draws it: the plot marks two statements, here the
-// expert's first and last quantile judgements when they are two whole
-// percentages, else the fit's own 5 % and 95 % quantiles.
-struct PlottedFit {
-    fit::FitResult result;
-    // The marks are the expert's own quantile judgements (else the fit's 5 %
-    // and 95 % quantiles).
-    bool judgementsMarked = false;
-};
-
-PlottedFit ForPlot(const session::Expert& expert, const fit::FitResult& result) {
-    PlottedFit plotted{result, false};
-    fit::FitResult& r = plotted.result;
-    if (!r.fitted) return plotted;
-    const fit::JudgementParse parse = session::ExpertJudgements(expert);
-    std::vector<const fit::Judgement*> quantiles;
-    for (const fit::Judgement& j : parse.set.judgements) {
-        if (j.kind == fit::JudgementKind::Quantile || j.kind == fit::JudgementKind::Median) {
-            quantiles.push_back(&j);
-        }
-    }
-    auto whole = [](const fit::Judgement* j) {
-        const double p = j->kind == fit::JudgementKind::Median ? 50 : j->percent.value;
-        return std::floor(p) == p ? std::optional<int>(static_cast<int>(p)) : std::nullopt;
-    };
-    if (quantiles.size() >= 2 && whole(quantiles.front()) && whole(quantiles.back())) {
-        r.statements.lower = {*whole(quantiles.front()), quantiles.front()->x.value,
-                              quantiles.front()->x.text};
-        r.statements.upper = {*whole(quantiles.back()), quantiles.back()->x.value,
-                              quantiles.back()->x.text};
-        plotted.judgementsMarked = true;
-    } else {
-        r.statements.lower = {5, r.fitted->quantile05, Num(r.fitted->quantile05).toStdString()};
-        r.statements.upper = {95, r.fitted->quantile95, Num(r.fitted->quantile95).toStdString()};
-        r.fitted->lowerPercent = 5;
-        r.fitted->upperPercent = 95;
-    }
-    return plotted;
-}
-
 // The session fitted and pooled, with the prior it chose as a fit result
 // for the model-code formats.
 struct SessionFits {
@@ -151,20 +120,7 @@ SessionFits FitSession(const session::Session& session) {
     fits.pooled = session::PoolSession(session, fit::FitOptions{.sensitivity = true});
     if (fits.pooled.logPool) fits.logPool = session::LogPoolResult(*fits.pooled.logPool);
     fits.chosen = session::ChosenFit(session, fits.pooled);
-    const session::ChosenPrior& prior = session.prior;
-    switch (prior.choice) {
-        case session::PriorChoice::LinearBeta:
-            fits.chosenName = "the Beta closest to the linear pool";
-            break;
-        case session::PriorChoice::LogPool:
-            fits.chosenName = "the log pool";
-            break;
-        case session::PriorChoice::Expert:
-            fits.chosenName = prior.expert < session.experts.size()
-                                  ? "the fit of " + session.experts[prior.expert].name
-                                  : "expert " + std::to_string(prior.expert + 1);
-            break;
-    }
+    fits.chosenName = session::PriorName(session);
     return fits;
 }
 
@@ -315,9 +271,9 @@ QString JudgementTable(const QString& what, const std::vector<QString>& stated,
                 cells << Num(found->asked) + QStringLiteral(" %")
                       << QString::fromStdString(fit::PercentText(found->fitted)) +
                              QStringLiteral(" %")
-                      << Num(found->miss, 3) + QStringLiteral(" points");
+                      << Miss(found->miss, true) + QStringLiteral(" points");
             } else {
-                cells << Num(found->asked) << Num(found->fitted) << Num(found->miss, 3);
+                cells << Num(found->asked) << Num(found->fitted) << Miss(found->miss, false);
             }
             cells << (found->met ? QStringLiteral("met") : QStringLiteral("<b>missed</b>"));
         } else {
@@ -329,7 +285,7 @@ QString JudgementTable(const QString& what, const std::vector<QString>& stated,
 }
 
 QString Range(const fit::SensitivityRange& r) {
-    return Num(r.low, 4) + QStringLiteral(" \u2013 ") + Num(r.high, 4);
+    return Num(r.low) + QStringLiteral(" \u2013 ") + Num(r.high);
 }
 
 QString SensitivitySection(const fit::FitResult& r) {
@@ -368,9 +324,7 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     doc.html += QStringLiteral("<h2>Expert %1: %2</h2>\n").arg(e + 1).arg(Html(expert.name));
     doc.html += TextBlock(expert.notes, QStringLiteral("No notes."));
     std::vector<QString> stated;
-    for (const session::Judgement& j : expert.judgements) {
-        stated.push_back(Html(session::GrammarText(j)));
-    }
+    for (const fit::Judgement& j : expert.judgements) stated.push_back(Html(fit::JudgementText(j)));
     doc.html += QStringLiteral("<h3>Judgements and fit</h3>\n");
     doc.html += JudgementTable(QStringLiteral("judgement as stated"), stated, r);
     if (fit::HasSolution(r.outcome)) doc.html += ShapeTable(r);
@@ -378,20 +332,17 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     doc.html += Alternatives(r);
     doc.html += SensitivitySection(r);
     if (fit::HasSolution(r.outcome) && r.fitted) {
-        const PlottedFit plotted = ForPlot(expert, r);
+        const fit::JudgementSet set = session::ExpertSet(expert);
         const plot::Colors colors = PlotColors();
         doc.Plot(
             [&](QPainter& painter, const QRectF& rect) {
-                plot::PaintFit(painter, rect, plotted.result, plot::View::Density, colors);
+                plot::PaintJudgementFit(painter, rect, r, set, plot::View::Density, colors);
             },
             QStringLiteral("The fit of %1").arg(QString::fromStdString(expert.name)));
         doc.html += QStringLiteral(
-                        "<p class=\"quiet\">The density of Beta(%1, %2), with %3 marked and the "
-                        "central 90 % under the axis.</p>\n")
-                        .arg(Num(r.a), Num(r.b),
-                             plotted.judgementsMarked
-                                 ? QStringLiteral("the first and last quantile judgements")
-                                 : QStringLiteral("its own 5 % and 95 % quantiles"));
+                        "<p class=\"quiet\">The density of Beta(%1, %2), with every judgement "
+                        "marked as in the Judgements window.</p>\n")
+                        .arg(Num(r.a), Num(r.b));
     }
 }
 
@@ -405,7 +356,7 @@ std::vector<double> Shares(const session::Session& session,
 }
 
 QString Weight(double share) {
-    return Num(share, 4);
+    return Num(share);
 }
 
 void PoolPlot(Document& doc, const session::Session& session, const SessionFits& fits) {
@@ -553,6 +504,8 @@ QString Style(Flavour flavour) {
         "pre { margin: 0; white-space: pre-wrap; font-size: 0.9em; }\n"
         "h2 { border-bottom: 1px solid #999; margin-top: 2em; }\n"
         ".plot svg { display: block; margin: 1em 0; }\n"
+        "h1, h2, h3 { break-after: avoid; page-break-after: avoid; }\n"
+        ".plot, table, pre { break-inside: avoid; page-break-inside: avoid; }\n"
         ".quiet { color: #666; }\n"
         "</style>\n");
 }
@@ -621,6 +574,27 @@ Document Build(const ReportSource& source, Flavour flavour, SectionSink sink = {
     return doc;
 }
 
+// QTextDocument knows no "break-after: avoid": a heading whose page ends
+// before what follows it gets a page break before it instead. The document
+// is laid out in pages already.
+void KeepHeadingsWithWhatFollows(QTextDocument& text) {
+    QAbstractTextDocumentLayout* layout = text.documentLayout();
+    const double pageHeight = text.pageSize().height();
+    const auto page = [&](const QTextBlock& block, bool bottom) {
+        const QRectF r = layout->blockBoundingRect(block);
+        return static_cast<int>(std::floor((bottom ? r.bottom() - 1 : r.top()) / pageHeight));
+    };
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0) continue;
+        const QTextBlock next = block.next();
+        if (!next.isValid() || page(block, false) == page(next, true)) continue;
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(format);
+    }
+}
+
 // A device writing straight to a file descriptor, keeping the first
 // failure's errno: the PDF goes to the disk as the writer makes it, not into
 // memory first.
@@ -643,18 +617,16 @@ class FileDescriptorDevice : public QIODevice {
 };
 
 // The PDF's pages, printed part by part: each part of the report is laid out
-// as a text document of its own, drawn onto new pages as QTextDocument::print
-// draws one (2 cm margins, the page number at the foot), and released, so
-// memory does not grow with the number of experts.
+// as a text document of its own on the writer's pages (2 cm margins, the
+// page number at the foot), drawn onto new pages and released, so memory
+// does not grow with the number of experts.
 class PdfPages {
   public:
     explicit PdfPages(QIODevice& device) : writer_(&device) {
         writer_.setTitle(QStringLiteral("Elicitation report"));
         writer_.setCreator(QString::fromLatin1(platform::kVersionLine));
-        // As QTextDocument::print lays out a document: 2 mm the device's
-        // margins, 2 cm the text's (in CSS pixels, which the layout scales).
         writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                          QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter));
+                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         writer_.setResolution(300);
         font_.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         font_.setPointSizeF(10);
@@ -671,41 +643,44 @@ class PdfPages {
             text.addResource(QTextDocument::ImageResource,
                              QUrl(QStringLiteral("plot%1.png").arg(i + 1)), images[i]);
         }
+        // The pages laid out on the writer itself, 2 cm margins each side, so
+        // that the headings are kept with what follows them on the very pages
+        // that are printed.
         text.documentLayout()->setPaintDevice(&writer_);
         text.setHtml(html);
-        constexpr qreal kCssDpi = 96;
-        const int margin = static_cast<int>((2 / 2.54) * kCssDpi);
+        // The layout takes frame margins in pixels at 96 per inch and scales
+        // them to the writer's resolution; pages are in the writer's pixels.
         QTextFrameFormat frame = text.rootFrame()->frameFormat();
-        frame.setMargin(margin);
+        frame.setMargin(2 / 2.54 * 96);
+        const double margin = 2 / 2.54 * writer_.logicalDpiY();
         text.rootFrame()->setFrameFormat(frame);
-        const QSizeF body(writer_.width(), writer_.height());
-        text.setPageSize(body);
-        const int dpi = writer_.logicalDpiY();
-        const qreal scale = dpi / kCssDpi;
-        const QPointF numberAt(body.width() - margin * scale,
-                               body.height() - margin * scale +
-                                   QFontMetrics(text.defaultFont(), &writer_).ascent() +
-                                   5 * dpi / 72.0);
-        for (int page = 0; page < text.pageCount(); ++page) {
+        const QSizeF page(writer_.width(), writer_.height());
+        text.setPageSize(page);
+        KeepHeadingsWithWhatFollows(text);
+
+        painter_.setFont(text.defaultFont());
+        const QFontMetricsF metrics(text.defaultFont(), &writer_);
+        for (int index = 0; index < text.pageCount(); ++index) {
             if (pages_ > 0 && !writer_.newPage()) {
                 throw ReportError(what + ": its page could not be started");
             }
             ++pages_;
+            const QRectF view(QPointF(0, index * page.height()), page);
             painter_.save();
-            painter_.translate(0, -page * body.height());
-            const QRectF view(0, page * body.height(), body.width(), body.height());
+            painter_.translate(0, -view.top());
             painter_.setClipRect(view);
             QAbstractTextDocumentLayout::PaintContext context;
             context.clip = view;
             context.palette.setColor(QPalette::Text, Qt::black);
             text.documentLayout()->draw(&painter_, context);
-            painter_.setClipping(false);
-            painter_.setFont(text.defaultFont());
+            painter_.restore();
+            // The page's number at the foot of its right margin, counted
+            // through the whole report.
             const QString number = QString::number(pages_);
             painter_.drawText(
-                qRound(numberAt.x() - painter_.fontMetrics().horizontalAdvance(number)),
-                qRound(numberAt.y() + view.top()), number);
-            painter_.restore();
+                QPointF(page.width() - margin - metrics.horizontalAdvance(number),
+                        page.height() - margin + metrics.ascent() + metrics.height() / 2),
+                number);
         }
         if (!painter_.isActive()) throw ReportError(what + ": its pages could not be drawn");
     }

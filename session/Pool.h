@@ -21,6 +21,8 @@ namespace session {
 struct BetaShape {
     double a = 0;
     double b = 0;
+
+    bool operator==(const BetaShape&) const = default;
 };
 
 struct WeightedBeta {

@@ -2,9 +2,10 @@
 #pragma once
 // An elicitation session: the experts, what each of them said, how much each
 // counts in the pool, free-text notes, and which pooled prior is "the prior".
-// Plain values with no behaviour beyond comparison; reading and writing them
-// is SessionFile.h, pooling is Pool.h, fitting and pooling a whole session
-// Priors.h. No Qt.
+// Plain values with no behaviour beyond comparison; editing them so that
+// they stay whole is Document.h, reading and writing them SessionFile.h,
+// pooling Pool.h, fitting and pooling a whole session and saying which Beta
+// is its prior Priors.h. No Qt.
 
 #include <cstddef>
 #include <optional>
@@ -13,11 +14,17 @@
 #include <vector>
 
 #include "fit/Judgement.h"
+#include "session/Pool.h"
 
 namespace session {
 
-// The judgement kinds an expert can state are the judgement grammar's:
-// "q P X [w W]", "median X", "mode M", "mean M", "sd S", "within L U P".
+// The judgements an expert states are the judgement grammar's own type:
+// "q P X [w W]", "median X [w W]", "mode M", "mean M", "sd S",
+// "within L U P", every number kept with the text that was written ("0.15",
+// not 0.15): how many digits were written is part of what the expert said,
+// and the sensitivity of a fit moves each value by half a unit of its last
+// digit.
+using fit::Judgement;
 using fit::JudgementKind;
 
 // The kind's name in a session file: "quantile", "median", "mode", "mean",
@@ -27,42 +34,6 @@ std::string_view KindName(JudgementKind kind);
 // The kind with that file name; nullopt for any other text.
 std::optional<JudgementKind> KindNamed(std::string_view name);
 
-// One judgement as the expert stated it. Every number is kept as the text
-// that was written ("0.15", not 0.15): how many digits were written is part
-// of what the expert said, and the sensitivity of a fit moves each value by
-// half a unit of its last digit. Only the fields of the kind are used; the
-// others stay empty.
-//   Quantile: p (percent at or below x), x, weight (empty: the default, 1)
-//   Median:   x
-//   Mode:     m
-//   Mean:     m
-//   Sd:       s
-//   Within:   l, u, p (percent between l and u)
-struct Judgement {
-    JudgementKind kind = JudgementKind::Quantile;
-    std::string p;
-    std::string x;
-    std::string weight;
-    std::string m;
-    std::string s;
-    std::string l;
-    std::string u;
-
-    bool operator==(const Judgement&) const = default;
-};
-
-// The judgement as one statement of the judgement grammar, the way an
-// expert types it: "q 5 0.15", "q 50 0.3 w 2", "mode 0.2", "within 0.2 0.6 90".
-std::string GrammarText(const Judgement& judgement);
-
-// Shorthands for building judgements in code.
-Judgement Quantile(std::string p, std::string x, std::string weight = {});
-Judgement Median(std::string x);
-Judgement Mode(std::string m);
-Judgement Mean(std::string m);
-Judgement Sd(std::string s);
-Judgement Within(std::string l, std::string u, std::string p);
-
 struct Expert {
     std::string name;
     // Relative weight in the pools; the pools divide by the sum of the
@@ -70,6 +41,11 @@ struct Expert {
     double weight = 1;
     std::string notes;
     std::vector<Judgement> judgements;
+    // The Beta picked in place of the fitter's answer, among the other Betas
+    // that meet the judgements as well (fit::FitResult::alternatives); empty
+    // for the fitter's own answer. It belongs to these judgements: any
+    // change to them clears it (see Document).
+    std::optional<BetaShape> picked;
 
     bool operator==(const Expert&) const = default;
 };

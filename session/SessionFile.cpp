@@ -88,7 +88,7 @@ std::string_view RangeText(Range range) {
 
 struct Field {
     std::string_view key;
-    std::string Judgement::*member;
+    fit::JudgementNumber Judgement::*member;
     Range range;
     bool optional;
 };
@@ -96,20 +96,21 @@ struct Field {
 std::vector<Field> FieldsOf(JudgementKind kind) {
     switch (kind) {
         case JudgementKind::Quantile:
-            return {{"p", &Judgement::p, Range::Percent, false},
+            return {{"p", &Judgement::percent, Range::Percent, false},
                     {"x", &Judgement::x, Range::Unit, false},
                     {"weight", &Judgement::weight, Range::Positive, true}};
         case JudgementKind::Median:
-            return {{"x", &Judgement::x, Range::Unit, false}};
+            return {{"x", &Judgement::x, Range::Unit, false},
+                    {"weight", &Judgement::weight, Range::Positive, true}};
         case JudgementKind::Mode:
         case JudgementKind::Mean:
-            return {{"m", &Judgement::m, Range::Unit, false}};
+            return {{"m", &Judgement::x, Range::Unit, false}};
         case JudgementKind::Sd:
-            return {{"s", &Judgement::s, Range::Positive, false}};
+            return {{"s", &Judgement::x, Range::Positive, false}};
         case JudgementKind::Within:
-            return {{"l", &Judgement::l, Range::Unit, false},
-                    {"u", &Judgement::u, Range::Unit, false},
-                    {"p", &Judgement::p, Range::Percent, false}};
+            return {{"l", &Judgement::x, Range::Unit, false},
+                    {"u", &Judgement::upper, Range::Unit, false},
+                    {"p", &Judgement::percent, Range::Percent, false}};
     }
     return {};
 }
@@ -165,24 +166,37 @@ bool InRange(long double v, Range range) {
     return false;
 }
 
-// Checks a judgement's values; the texts are already in place.
+// An optional number left out: the weight's default, 1, with no text.
+bool LeftOut(const fit::JudgementNumber& number, const Field& field) {
+    return field.optional && number.text.empty() && number.value == 1;
+}
+
+// The text a number is kept as: as written, or for a number made in code
+// without one, its value in full.
+std::string Written(const fit::JudgementNumber& number) {
+    return number.text.empty() ? platform::FormatGeneral(number.value, 17, '.') : number.text;
+}
+
+// Checks a judgement's values, each by its text as the file keeps it.
 void CheckJudgement(const Judgement& j, const Place& place) {
     for (const Field& field : FieldsOf(j.kind)) {
-        const std::string& text = j.*field.member;
-        if (text.empty() && field.optional) continue;
-        const std::optional<long double> v = NumberValue(text);
+        const fit::JudgementNumber& number = j.*field.member;
+        if (LeftOut(number, field)) continue;
+        const std::optional<long double> v = NumberValue(Written(number));
         if (!v || !InRange(*v, field.range)) {
             place.Fail(Quoted(field.key) + " must be " + std::string(RangeText(field.range)) +
-                       ", not " + platform::Quoted(text));
+                       ", not " + platform::Quoted(Written(number)));
         }
     }
-    if (j.kind == JudgementKind::Within && *NumberValue(j.l) >= *NumberValue(j.u)) {
-        place.Fail("'l' must be below 'u', not " + j.l + " and " + j.u);
+    if (j.kind == JudgementKind::Within &&
+        *NumberValue(Written(j.x)) >= *NumberValue(Written(j.upper))) {
+        place.Fail("'l' must be below 'u', not " + Written(j.x) + " and " + Written(j.upper));
     }
-    // The judgement parser reads what the fits will read; anything it still
-    // refuses is refused here too, in its words.
-    const fit::JudgementParse parse = fit::ParseJudgements(GrammarText(j));
-    if (!parse.ok()) place.Fail(parse.error);
+    // The judgement grammar's own checks of what the fits will read; anything
+    // it still refuses is refused here too, in its words.
+    if (const std::string problem = fit::ValidateJudgement(j); !problem.empty()) {
+        place.Fail(problem);
+    }
 }
 
 void CheckText(const std::string& text, std::string_view key, const Place& place) {
@@ -234,9 +248,29 @@ Judgement ReadJudgement(const ReadJson& value, const Place& place) {
     }
     Judgement j;
     j.kind = *kind;
-    for (const Field& field : FieldsOf(j.kind)) j.*field.member = NumberText(value, field, place);
+    if (j.kind == JudgementKind::Median) j.percent = j.Percent();
+    for (const Field& field : FieldsOf(j.kind)) {
+        std::string text = NumberText(value, field, place);
+        if (text.empty() && field.optional) continue;
+        j.*field.member = fit::ReadJudgementNumber(text);
+    }
     CheckJudgement(j, place);
     return j;
+}
+
+// A shape parameter of a picked Beta: a number above 0.
+double ShapeMember(const ReadJson& object, std::string_view key, const Place& place) {
+    const ReadJson& number = Member(object, key, place);
+    if (!number.is_number() || !std::isfinite(number.get<double>()) ||
+        !(number.get<double>() > 0)) {
+        place.Fail(Quoted(key) + " must be a number above 0, not " + Shown(number));
+    }
+    return number.get<double>();
+}
+
+BetaShape ReadPicked(const ReadJson& value, const Place& place) {
+    if (!value.is_object()) place.Fail("must be an object, not " + Shown(value));
+    return BetaShape{ShapeMember(value, "a", place), ShapeMember(value, "b", place)};
 }
 
 Expert ReadExpert(const ReadJson& value, const Place& place) {
@@ -255,6 +289,9 @@ Expert ReadExpert(const ReadJson& value, const Place& place) {
     for (std::size_t i = 0; i < judgements.size(); ++i) {
         expert.judgements.push_back(
             ReadJudgement(judgements[i], place.Inside(Nth("judgement", i))));
+    }
+    if (const auto it = value.find("picked"); it != value.end()) {
+        expert.picked = ReadPicked(*it, place.Inside("picked"));
     }
     return expert;
 }
@@ -419,6 +456,10 @@ void CheckSession(const Session& session, std::string_view fileName) {
         for (std::size_t i = 0; i < expert.judgements.size(); ++i) {
             CheckJudgement(expert.judgements[i], place.Inside(Nth("judgement", i)));
         }
+        if (expert.picked && !(std::isfinite(expert.picked->a) && expert.picked->a > 0 &&
+                               std::isfinite(expert.picked->b) && expert.picked->b > 0)) {
+            place.Inside("picked").Fail("'a' and 'b' must be numbers above 0");
+        }
     }
     if (session.prior.choice == PriorChoice::Expert &&
         session.prior.expert >= session.experts.size()) {
@@ -475,12 +516,18 @@ std::string SessionText(const Session& session, std::string_view fileName) {
             Json object = Json::object();
             object["kind"] = KindName(j.kind);
             for (const Field& field : FieldsOf(j.kind)) {
-                const std::string& text = j.*field.member;
-                if (!(text.empty() && field.optional)) object[std::string(field.key)] = text;
+                const fit::JudgementNumber& number = j.*field.member;
+                if (!LeftOut(number, field)) object[std::string(field.key)] = Written(number);
             }
             judgements.push_back(std::move(object));
         }
         e["judgements"] = std::move(judgements);
+        if (expert.picked) {
+            Json picked = Json::object();
+            picked["a"] = expert.picked->a;
+            picked["b"] = expert.picked->b;
+            e["picked"] = std::move(picked);
+        }
         experts.push_back(std::move(e));
     }
     root["experts"] = std::move(experts);

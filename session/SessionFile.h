@@ -18,7 +18,9 @@ namespace session {
 
 // The format name and the newest version this program reads and writes.
 inline constexpr std::string_view kFormatName = "vantrel-session";
-inline constexpr int kFormatVersion = 1;
+// Version 2 added an expert's picked Beta and a median's weight; version 1
+// files still read.
+inline constexpr int kFormatVersion = 2;
 
 // The limits of what a session file may be: no real session comes near
 // them, and a file past them is refused with an error naming the file, not

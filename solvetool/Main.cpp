@@ -56,15 +56,17 @@ class RowWriter {
     int error_ = 0;
 };
 
-class Session {
+// One run of the tool: the solver's forms and the console set up for it, and
+// every answer written in the chosen format as it comes.
+class Run {
   public:
-    Session(OutputFormat format, int digits, RowWriter& out)
+    Run(OutputFormat format, int digits, RowWriter& out)
         : format_(format), digits_(digits), out_(out) {
         platform::SetConsole(&console_);
         platform::CreateForm(BetaForm);
         platform::CreateForm(ParamForm);
     }
-    ~Session() {
+    ~Run() {
         platform::DestroyForms();
         platform::SetConsole(nullptr);
     }
@@ -127,7 +129,7 @@ class Session {
 
 // Answers every case line of standard input; false when reading or writing
 // failed. `judgements` reads each line as a set of judgements.
-bool RunBatch(Session& session, bool judgements) {
+bool RunBatch(Run& run, bool judgements) {
     // Judgements typed or pasted end their lines in any of the three ways.
     LineReader reader(STDIN_FILENO, judgements);
     std::string line;
@@ -143,21 +145,21 @@ bool RunBatch(Session& session, bool judgements) {
                 const std::string note = "line longer than " +
                                          std::to_string(LineReader::kLongestLine) +
                                          " characters, skipped";
-                written = judgements ? session.Emit(JudgementErrorRow({}, note))
-                                     : session.Emit(ErrorRow({}, note));
+                written = judgements ? run.Emit(JudgementErrorRow({}, note))
+                                     : run.Emit(ErrorRow({}, note));
                 break;
             }
             case LineReader::Result::Line: {
                 if (judgements) {
                     std::optional<JudgementRow> row =
-                        JudgementRowForLine(line, session.WantsSensitivity());
+                        JudgementRowForLine(line, run.WantsSensitivity());
                     if (!row) continue;
-                    written = session.Emit(std::move(*row));
+                    written = run.Emit(std::move(*row));
                     break;
                 }
                 std::optional<CaseRow> row = RowForLine(line);
                 if (!row) continue;
-                written = session.Emit(std::move(*row));
+                written = run.Emit(std::move(*row));
                 break;
             }
         }
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
     if (options.version) {
         return out.Write(std::string(platform::kVersionLine) + "\n") ? kAllSolved : kStreamFailure;
     }
-    Session session(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
+    Run run(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
     // The whole session file reads before anything is written: a file with
     // a fault gives its message alone.
     std::optional<session::Session> sessionFile;
@@ -200,20 +202,20 @@ int main(int argc, char** argv) {
     bool completed = false;
     if (sessionFile) {
         completed = true;
-        for (SessionRow& row : SessionRows(*sessionFile, session.WantsSensitivity())) {
-            if (!session.Emit(std::move(row))) {
+        for (SessionRow& row : SessionRows(*sessionFile, run.WantsSensitivity())) {
+            if (!run.Emit(std::move(row))) {
                 completed = false;
                 break;
             }
         }
     } else if (options.values.empty()) {
-        completed = RunBatch(session, options.judgements);
+        completed = RunBatch(run, options.judgements);
     } else if (options.judgements) {
-        completed = session.Emit(SolveJudgementWords(options.values, session.WantsSensitivity()));
+        completed = run.Emit(SolveJudgementWords(options.values, run.WantsSensitivity()));
     } else {
-        completed = session.Answer(FirstFour(options.values));
+        completed = run.Answer(FirstFour(options.values));
     }
     if (!completed) return kStreamFailure;
-    if (session.AnyError()) return kSomeErrors;
-    return options.strict && session.AnyUnmet() ? kUnmetStatements : kAllSolved;
+    if (run.AnyError()) return kSomeErrors;
+    return options.strict && run.AnyUnmet() ? kUnmetStatements : kAllSolved;
 }

@@ -33,11 +33,10 @@ std::vector<SessionRow> SessionRows(const session::Session& s, bool sensitivity)
         SessionRow row;
         row.expert = e;
         row.name = s.experts[e].name;
-        const std::string line = session::ExpertLine(s.experts[e]);
+        const fit::JudgementSet set = session::ExpertSet(s.experts[e]);
+        const std::string line = fit::JudgementText(set);
         row.row.words = JudgementWords(line);
-        if (const fit::JudgementParse parse = session::ExpertJudgements(s.experts[e]); parse.ok()) {
-            row.row.canonical = fit::JudgementText(parse.set);
-        }
+        if (fit::ValidateJudgements(set).empty()) row.row.canonical = line;
         row.row.result = std::move(pooled.experts[e]);
         row.chosen = s.prior.choice == session::PriorChoice::Expert && s.prior.expert == e;
         rows.push_back(std::move(row));
@@ -47,8 +46,12 @@ std::vector<SessionRow> SessionRows(const session::Session& s, bool sensitivity)
         PoolRow(session::PriorChoice::LinearBeta, "the Beta closest to the linear pool");
     SessionRow log = PoolRow(session::PriorChoice::LogPool, "the log pool");
     if (pooled.linear && pooled.closestBeta && pooled.logPool) {
+        // With one expert in the pool its Beta is the closest, fitted to that
+        // expert's judgements, not to the pool's quantiles.
         const std::string canonical =
-            fit::JudgementText(session::ClosestBetaJudgements(*pooled.linear));
+            pooled.pooled.size() == 1
+                ? rows[pooled.pooled.front()].row.Echo()
+                : fit::JudgementText(session::ClosestBetaJudgements(*pooled.linear));
         linear.row.words = JudgementWords(canonical);
         linear.row.canonical = canonical;
         linear.row.result = std::move(*pooled.closestBeta);

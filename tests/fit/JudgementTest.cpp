@@ -173,6 +173,39 @@ TEST(JudgementGrammar, CanonicalTextReadsBackAsTheSameSet) {
     EXPECT_EQ(fit::JudgementText(args.set), text);
 }
 
+// A median made in code, its percentage never set, is a median: it fits as
+// the parsed "median 0.3" does, against the R table's row for that set, and
+// keeps a weight written for it.
+TEST(JudgementType, MedianBuiltInCodeFitsAsAMedian) {
+    const std::string line = "median 0.3 q 90 0.5";
+    const std::vector<Case> cases = ReadCases();
+    const auto row =
+        std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.line == line; });
+    ASSERT_NE(row, cases.end()) << line << " is not in the table";
+
+    fit::Judgement median;
+    median.kind = fit::JudgementKind::Median;
+    median.x = fit::MakeJudgementNumber(0.3);
+    const fit::JudgementSet set{{median, fit::QuantileJudgement("90", "0.5")}};
+    EXPECT_EQ(fit::JudgementText(set), line);
+    const fit::FitResult r = fit::FitJudgements(set);
+    EXPECT_EQ(std::string(fit::OutcomeName(r.outcome)), row->outcome) << r.note;
+    const double tolerance = std::stod(row->tolerance);
+    EXPECT_LT(Relative(static_cast<double>(r.a), std::stod(row->a)), tolerance);
+    EXPECT_LT(Relative(static_cast<double>(r.b), std::stod(row->b)), tolerance);
+    ASSERT_EQ(r.judgements.size(), 2u);
+    EXPECT_EQ(r.judgements[0].asked, 50);
+
+    // The median's weight is written, read back and equal.
+    const fit::Judgement weighed = fit::MedianJudgement("0.3", "2.5");
+    EXPECT_EQ(fit::JudgementText(weighed), "median 0.3 w 2.5");
+    const fit::JudgementParse back = fit::ParseJudgements(fit::JudgementText(weighed));
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.set.judgements.front(), weighed);
+    EXPECT_EQ(back.set.judgements.front().weight.value, 2.5);
+    EXPECT_FALSE(back.set.judgements.front() == fit::MedianJudgement("0.3"));
+}
+
 TEST(JudgementGrammar, ErrorsNameTheWordAndItsPlace) {
     const fit::JudgementParse p = fit::ParseJudgements("q 25 0.2 q 75 0.5x");
     EXPECT_FALSE(p.ok());

@@ -22,7 +22,7 @@ const Case kCases[] = {
     {"markup", "</svg><img src=x onerror=alert(2)>", "'</svg><img src=x onerror=alert(2)>'",
      "&lt;/svg&gt;&lt;img src=x onerror=alert(2)&gt;"},
     {"quotes-and-ampersand", "a&b \"c\" 'd'", "'a&b \"c\" 'd''",
-     "a&amp;b &quot;c&quot; &#39;d&#39;"},
+     "a&amp;b &quot;c&quot; 'd'"},
     {"terminal-escapes", "\x1b]0;PWNED\x07\x1b[2J", "'\\x1B]0;PWNED\\x07\\x1B[2J'", "]0;PWNED[2J"},
     {"nul-inside", std::string("a\0b", 3), "'a\\x00b'", "ab"},
     {"line-breaks", "a\tb\nc\rd", "'a\\tb\\nc\\rd'", "a\tb\nc\nd"},

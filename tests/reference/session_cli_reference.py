@@ -3,7 +3,8 @@
 
 For each session it reads (docs/examples/three-experts.vantrel, and a small
 session this script writes itself from the documented file format as
-tests/solvetool/hand-made.vantrel) it fits every expert's judgements from
+tests/solvetool/hand-made.vantrel, and one of a single expert with the
+calculator's default statements as tests/solvetool/one-expert.vantrel) it fits every expert's judgements from
 their definitions alone, then pools the experts that have a fit with the
 pool quantile of pool_reference.py:
 
@@ -15,7 +16,8 @@ pool quantile of pool_reference.py:
   * mean with sd: the moment formula n = M (1 - M) / S^2 - 1;
   * anything else (a judgement without the one it needs): no fit, "-".
   * linear-beta: least squares on the linear pool's quantiles at 5, 10, 25,
-    50, 75, 90 and 95 % (mpmath bisection on the mixture);
+    50, 75, 90 and 95 % (mpmath bisection on the mixture); a pool of one
+    expert is that expert's Beta itself;
   * log-pool: a = sum of w·a, b = sum of w·b over the experts with a fit,
     their weights normalised.
 
@@ -52,13 +54,28 @@ HAND_MADE = {
     "prior": {"choice": "log-pool"},
 }
 
+# One expert who gave the calculator's default statements, 5 % at or below
+# 0.15 and 15 % at or below 0.75: most of the mass crowds at 1, where the
+# pool's quantiles are hard to refit.
+ONE_EXPERT = {
+    "format": "vantrel-session",
+    "version": 2,
+    "experts": [
+        {"name": "Expert 1",
+         "judgements": [{"kind": "quantile", "p": "5", "x": "0.15"},
+                        {"kind": "quantile", "p": "15", "x": "0.75"}]},
+    ],
+    "prior": {"choice": "linear-beta"},
+}
+
 
 def cdf(a, b, x):
     return betainc(a, b, 0, x, regularized=True)
 
 
-def least_squares(pairs):
-    """pairs: [(percent, x)] with equal weights."""
+def least_squares(pairs, start=(mpf(2), mpf(5))):
+    """pairs: [(percent, x)] with equal weights; start: (a, b) for the exact
+    root of the outer two."""
     pairs = [(mpf(p), mpf(x)) for p, x in pairs]
 
     def gradient(la, lb):
@@ -71,7 +88,7 @@ def least_squares(pairs):
 
     (p1, x1), (p2, x2) = pairs[0], pairs[-1]
     a, b = findroot(lambda a, b: [cdf(a, b, x1) - p1 / 100, cdf(a, b, x2) - p2 / 100],
-                    (mpf(2), mpf(5)))
+                    start)
     la, lb = findroot(gradient, (mp.log(a), mp.log(b)))
     return mp.exp(la), mp.exp(lb)
 
@@ -79,7 +96,11 @@ def least_squares(pairs):
 def fit_expert(judgements):
     kinds = [j["kind"] for j in judgements]
     if kinds and all(k == "quantile" for k in kinds) and len(kinds) >= 2:
-        return least_squares([(j["p"], j["x"]) for j in judgements])
+        pairs = [(j["p"], j["x"]) for j in judgements]
+        # Mass crowded at 1 (a high percentage at a high x is not asked):
+        # start near such a Beta.
+        crowded = mpf(pairs[-1][0]) < 50 and mpf(pairs[-1][1]) > mpf("0.5")
+        return least_squares(pairs, (mpf("0.5"), mpf("0.07")) if crowded else (mpf(2), mpf(5)))
     if sorted(kinds) == ["mode", "quantile"]:
         mode = next(j for j in judgements if j["kind"] == "mode")
         q = next(j for j in judgements if j["kind"] == "quantile")
@@ -102,8 +123,11 @@ def session_rows(name, session):
             components.append((mpf(expert.get("weight", 1)), shape[0], shape[1]))
     total = sum(w for w, _, _ in components)
     comps = [(w / total, a, b) for w, a, b in components]
-    pairs = [(p, pool_reference.quantile(comps, mpf(p) / 100)) for p in CLOSEST_PERCENTS]
-    rows.append((name, "linear-beta", least_squares(pairs)))
+    if len(comps) == 1:
+        rows.append((name, "linear-beta", (comps[0][1], comps[0][2])))
+    else:
+        pairs = [(p, pool_reference.quantile(comps, mpf(p) / 100)) for p in CLOSEST_PERCENTS]
+        rows.append((name, "linear-beta", least_squares(pairs)))
     rows.append((name, "log-pool", (sum(w * a for w, a, _ in comps),
                                     sum(w * b for w, _, b in comps))))
     return rows
@@ -118,8 +142,13 @@ def main():
     with open(hand_made_path, "w", encoding="utf-8") as f:
         json.dump(HAND_MADE, f, indent=2, ensure_ascii=False)
         f.write("\n")
+    one_expert_path = os.path.join(root, "tests", "solvetool", "one-expert.vantrel")
+    with open(one_expert_path, "w", encoding="utf-8") as f:
+        json.dump(ONE_EXPERT, f, indent=2, ensure_ascii=False)
+        f.write("\n")
     rows = session_rows("three-experts.vantrel", three)
     rows += session_rows("hand-made.vantrel", HAND_MADE)
+    rows += session_rows("one-expert.vantrel", ONE_EXPERT)
     out = os.path.join(root, "tests", "solvetool", "session_cli_reference.tsv")
     with open(out, "w") as f:
         f.write("# Written by tests/reference/session_cli_reference.py (mpmath); do not edit.\n")

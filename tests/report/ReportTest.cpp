@@ -142,8 +142,8 @@ TEST(ReportHtml, HoldsWhatTheSessionSaysAndWhatTheFitterGives) {
         EXPECT_TRUE(html.contains(QString::fromStdString(Shape(r.a))));
         EXPECT_TRUE(html.contains(QString::fromStdString(Shape(r.b))));
         EXPECT_TRUE(html.contains(HtmlText(r.method)));
-        for (const session::Judgement& j : s.experts[e].judgements) {
-            EXPECT_TRUE(html.contains(HtmlText(session::GrammarText(j))));
+        for (const fit::Judgement& j : s.experts[e].judgements) {
+            EXPECT_TRUE(html.contains(HtmlText(fit::JudgementText(j))));
         }
     }
     for (double q : pooled.quantiles) {
@@ -155,6 +155,107 @@ TEST(ReportHtml, HoldsWhatTheSessionSaysAndWhatTheFitterGives) {
         html.contains(HtmlText(fit::FormatFit(*pooled.closestBeta, fit::Format::Jags)).trimmed()));
     ASSERT_TRUE(pooled.logPool);
     EXPECT_TRUE(html.contains(QString::fromStdString(Shape(pooled.logPool->a))));
+}
+
+// The HTML without its plots: the text a reader reads.
+QString TextOnly(QString html) {
+    html.remove(QRegularExpression(QStringLiteral("<svg.*?</svg>"),
+                                   QRegularExpression::DotMatchesEverythingOption));
+    return html;
+}
+
+session::Session OneExpert(const std::string& line, session::PriorChoice choice) {
+    const fit::JudgementParse parse = fit::ParseJudgements(line);
+    EXPECT_TRUE(parse.ok()) << parse.error;
+    session::Session s;
+    session::Expert e;
+    e.name = "Expert 1";
+    e.judgements = parse.set.judgements;
+    s.experts = {e};
+    s.prior = {choice, 0};
+    return s;
+}
+
+// Each expert is drawn as the Judgements window draws it, every judgement
+// marked: the mode-and-95 % expert with the mode, the mean-and-sd expert
+// with both, and no quantiles made up for them.
+TEST(ReportHtml, EveryExpertIsDrawnWithEveryJudgementMarked) {
+    const session::Session s = Example();
+    const QStringList svgs = Svgs(Html(s));
+    ASSERT_EQ(svgs.size(), static_cast<qsizetype>(s.experts.size() + 1));
+    for (std::size_t e = 0; e < s.experts.size(); ++e) {
+        SCOPED_TRACE(s.experts[e].name);
+        const QString& svg = svgs[static_cast<qsizetype>(e)];
+        for (const fit::Judgement& j : s.experts[e].judgements) {
+            const QString asked =
+                j.kind == fit::JudgementKind::Quantile
+                    ? QStringLiteral("%1 % at or below %2")
+                          .arg(QString::fromStdString(j.percent.text),
+                               QString::fromStdString(j.x.text))
+                    : QStringLiteral("%1 %2").arg(
+                          QString::fromUtf8(fit::JudgementKindName(j.kind).data()),
+                          QString::fromStdString(j.x.text));
+            EXPECT_TRUE(svg.contains(asked)) << asked.toStdString();
+        }
+        if (s.experts[e].judgements.front().kind != fit::JudgementKind::Quantile) {
+            EXPECT_FALSE(svg.contains(QStringLiteral(">5 % at or below")));
+        }
+    }
+}
+
+// Numbers read as in the window: at most six significant digits in the text
+// (the pool's quantiles among them), and a miss met to rounding is "0", not
+// "-1.42E-14 points".
+TEST(ReportHtml, NumbersHaveSixDigitsAndAMissMetToRoundingIsZero) {
+    const QString text = TextOnly(Html(Example()));
+    const QRegularExpression number(QStringLiteral("\\d+(?:\\.\\d+)?"));
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        QString digits = it.next().captured();
+        digits.remove(QLatin1Char('.'));
+        while (digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+        EXPECT_LE(digits.size(), 6) << it.peekNext().captured().toStdString();
+    }
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("E-\\d+ points"))));
+    // The mode expert's 95 % is met exactly by its family: no miss at all.
+    EXPECT_TRUE(text.contains(QStringLiteral("<td>0 points</td>")));
+}
+
+// One expert: the pool is that expert's Beta, whatever prior is chosen; with
+// the calculator's default statements too (5 % at 0.15, 15 % at 0.75).
+TEST(ReportHtml, OneExpertsSessionHasThatExpertsBetaAsItsPrior) {
+    for (const std::string line : {"q 5 0.15 q 15 0.75", "q 5 0.2 q 15 0.75"}) {
+        for (const session::PriorChoice choice :
+             {session::PriorChoice::LinearBeta, session::PriorChoice::LogPool,
+              session::PriorChoice::Expert}) {
+            SCOPED_TRACE(line + " " + std::string(session::PriorChoiceName(choice)));
+            const session::Session s = OneExpert(line, choice);
+            const fit::FitResult own = fit::FitJudgementText(line);
+            ASSERT_TRUE(fit::HasSolution(own.outcome)) << own.note;
+            const QString html = Html(s);
+            EXPECT_FALSE(html.contains(QStringLiteral("has no fit")));
+            EXPECT_TRUE(html.contains(QStringLiteral(": Beta(%1, %2).</p>")
+                                          .arg(QString::fromStdString(Shape(own.a)),
+                                               QString::fromStdString(Shape(own.b)))));
+        }
+    }
+}
+
+// A picked alternative is the expert's Beta in the report: its shape table,
+// and the prior when that expert is chosen.
+TEST(ReportHtml, APickedAlternativeIsTheExpertsBeta) {
+    session::Session s = OneExpert("mode 0.2 q 20 0.15", session::PriorChoice::Expert);
+    const fit::FitResult engine = session::FitExpert(s.experts[0]);
+    ASSERT_EQ(engine.alternatives.size(), 1u) << engine.note;
+    const fit::Alternative alt = engine.alternatives[0];
+    s.experts[0].picked = session::BetaShape{alt.a, alt.b};
+    const QString html = Html(s);
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("The session chose Expert 1's fit: Beta(%1, %2)")
+            .arg(QString::fromStdString(Shape(alt.a)), QString::fromStdString(Shape(alt.b)))))
+        << TextOnly(html).toStdString().substr(0, 4000);
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("<td>%1</td><td>%2</td>")
+            .arg(QString::fromStdString(Shape(alt.a)), QString::fromStdString(Shape(alt.b)))));
 }
 
 TEST(ReportPdf, ExampleRendersAndItsTextHoldsEveryExpertsShape) {
@@ -189,6 +290,52 @@ TEST(ReportPdf, ExampleRendersAndItsTextHoldsEveryExpertsShape) {
     }
 }
 
+// No page of the PDF ends with a heading: each stays with what follows it.
+// A session of nine experts gives pages enough for headings to fall near
+// their ends.
+TEST(ReportPdf, NoPageEndsWithAHeading) {
+    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
+    session::Session s = Example();
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t e = 0; e < 3; ++e) {
+            session::Expert copy = s.experts[e];
+            copy.name += " " + std::to_string(round + 2);
+            s.experts.push_back(copy);
+        }
+    }
+    QStringList headings;
+    const QRegularExpression heading(QStringLiteral("<h([123])>(.*?)</h\\1>"));
+    for (auto it = heading.globalMatch(Html(s)); it.hasNext();) {
+        QString h = it.next().captured(2);
+        h.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        h.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        h.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        h.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        headings << h;
+    }
+    ASSERT_GT(headings.size(), 20);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    Write(s, pdf);
+    const ToolRun text = RunTool("pdftotext -enc UTF-8 '" + pdf.toStdString() + "' -");
+    ASSERT_EQ(text.status, 0);
+    const QStringList pages = QString::fromStdString(text.output).split(QLatin1Char('\f'));
+    ASSERT_GT(pages.size(), 5);
+    for (qsizetype p = 0; p + 1 < pages.size(); ++p) {
+        QStringList lines;
+        for (const QString& line : pages[p].split(QLatin1Char('\n'))) {
+            const QString t = line.trimmed();
+            // Leave out the page number at its foot.
+            if (!t.isEmpty() && !QRegularExpression(QStringLiteral("^\\d+$")).match(t).hasMatch())
+                lines << t;
+        }
+        if (lines.isEmpty()) continue;
+        EXPECT_FALSE(headings.contains(lines.back()))
+            << "page " << p + 1 << " ends with the heading " << lines.back().toStdString();
+    }
+}
+
 // Sessions without something to report: every part says what is missing.
 TEST(ReportHtml, SessionsWithoutAFitOrAnExpertStillReport) {
     struct Case {
@@ -199,7 +346,7 @@ TEST(ReportHtml, SessionsWithoutAFitOrAnExpertStillReport) {
     };
     session::Session unfitted = Example();
     // A mode alone has no fitting method.
-    unfitted.experts[1].judgements = {session::Mode("0.2")};
+    unfitted.experts[1].judgements = {fit::ModeJudgement("0.2")};
     session::Session chooserOfUnfitted = unfitted;
     chooserOfUnfitted.prior = {session::PriorChoice::Expert, 1};
     const Case cases[] = {

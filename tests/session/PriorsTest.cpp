@@ -8,6 +8,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "ReferenceTable.h"
+#include "platform/NumberText.h"
+#include "session/Document.h"
 #include "session/Priors.h"
 #include "session/SessionFile.h"
 
@@ -86,11 +89,11 @@ TEST(PoolSession, ExpertsWithoutAFitStayOut) {
     session::Session s;
     session::Expert unfinished;
     unfinished.name = "only an sd";
-    unfinished.judgements = {session::Sd("0.1")};
+    unfinished.judgements = {fit::SdJudgement("0.1")};
     session::Expert fine;
     fine.name = "quartiles";
-    fine.judgements = {session::Quantile("25", "0.3"), session::Quantile("50", "0.5"),
-                       session::Quantile("75", "0.7")};
+    fine.judgements = {fit::QuantileJudgement("25", "0.3"), fit::QuantileJudgement("50", "0.5"),
+                       fit::QuantileJudgement("75", "0.7")};
     s.experts = {unfinished};
     session::PooledSession pooled = session::PoolSession(s);
     ASSERT_EQ(pooled.experts.size(), 1u);
@@ -108,3 +111,128 @@ TEST(PoolSession, ExpertsWithoutAFitStayOut) {
 }
 
 }  // namespace
+
+namespace {
+
+session::Session OneExpert(const std::string& line, session::PriorChoice choice) {
+    const fit::JudgementParse parse = fit::ParseJudgements(line);
+    EXPECT_TRUE(parse.ok()) << parse.error;
+    session::Session s;
+    session::Expert e;
+    e.name = "Expert 1";
+    e.weight = 0.3;
+    e.judgements = parse.set.judgements;
+    s.experts = {e};
+    s.prior = {choice, 0};
+    return s;
+}
+
+}  // namespace
+
+// A pool of one expert is that expert's Beta, bit for bit, whichever prior
+// the session chose: the calculator's default statements (5 % at 0.15, 15 %
+// at 0.75, whose pool quantiles crowd at 1), a pair whose refit of the pool
+// would move, and a mode family.
+TEST(PoolSession, OfOneExpertIsThatExpertsBeta) {
+    for (const std::string line :
+         {"q 5 0.15 q 15 0.75", "q 5 0.2 q 15 0.75", "mode 0.2 q 20 0.15", "q 25 0.3 q 75 0.7"}) {
+        for (const session::PriorChoice choice :
+             {session::PriorChoice::LinearBeta, session::PriorChoice::LogPool,
+              session::PriorChoice::Expert}) {
+            SCOPED_TRACE(line + " as " + std::string(session::PriorChoiceName(choice)));
+            const session::Session s = OneExpert(line, choice);
+            const session::PooledSession pooled = session::PoolSession(s);
+            const fit::FitResult own = fit::FitJudgementText(line);
+            ASSERT_TRUE(fit::HasSolution(own.outcome)) << own.note;
+            const auto prior = session::ChosenPriorOf(s, pooled);
+            ASSERT_TRUE(prior) << (pooled.closestBeta ? pooled.closestBeta->note : "no pool");
+            EXPECT_EQ(prior->fit.a, own.a);
+            EXPECT_EQ(prior->fit.b, own.b);
+            const auto beta = session::ChosenBeta(s, pooled);
+            ASSERT_TRUE(beta);
+            EXPECT_EQ(beta->a, static_cast<double>(own.a));
+            EXPECT_EQ(beta->b, static_cast<double>(own.b));
+        }
+    }
+}
+
+// The prior's name, for a reader: the expert's own name, or its number.
+TEST(ChosenPrior, SaysWhichPriorItIs) {
+    session::Session s = OneExpert("q 25 0.3 q 75 0.7", session::PriorChoice::Expert);
+    s.experts.push_back(s.experts.front());
+    s.experts[1].name = "Ingrid";
+    const session::PooledSession pooled = session::PoolSession(s);
+    EXPECT_EQ(session::ChosenPriorOf(s, pooled)->name, "Expert 1's fit");
+    s.prior.expert = 1;
+    EXPECT_EQ(session::ChosenPriorOf(s, pooled)->name, "Ingrid's fit");
+    s.experts[1].name.clear();
+    EXPECT_EQ(session::PriorName(s), "expert 2's fit");
+    s.prior = {session::PriorChoice::LinearBeta, 0};
+    EXPECT_EQ(session::ChosenPriorOf(s, pooled)->name, "the Beta closest to the linear pool");
+    s.prior = {session::PriorChoice::LogPool, 0};
+    EXPECT_EQ(session::ChosenPriorOf(s, pooled)->name, "the log pool");
+}
+
+// "mode 0.2 q 20 0.15" has two Betas (R's table gives both). The one an
+// expert picks is that expert's Beta in the pools, the chosen prior and the
+// file; changing the judgements gives the fitter's answer back.
+TEST(PickedAlternative, IsWhatThePoolTheFileAndThePriorUse) {
+    const std::string line = "mode 0.2 q 20 0.15";
+    std::optional<std::vector<std::string>> row;
+    for (const std::vector<std::string>& f :
+         testsupport::ReadReferenceTable(VANTREL_JUDGEMENT_TABLE)) {
+        if (!f.empty() && f[0] == line) row = f;
+    }
+    ASSERT_TRUE(row && row->size() == 9u) << line << " is not in the table";
+    const double fitterA = std::stod((*row)[3]);
+    const double fitterB = std::stod((*row)[4]);
+    const std::string& alternative = (*row)[6];
+    const double pickA = std::stod(alternative.substr(0, alternative.find(':')));
+    const double pickB = std::stod(alternative.substr(alternative.find(':') + 1));
+    const double tolerance = std::stod((*row)[5]);
+    const auto near = [tolerance](long double got, double want) {
+        return std::fabs(static_cast<double>(got) - want) <= tolerance * want;
+    };
+
+    session::Session s = OneExpert(line, session::PriorChoice::Expert);
+    s.experts.push_back(OneExpert("q 25 0.3 q 75 0.7", session::PriorChoice::Expert).experts[0]);
+    const fit::FitResult engine = session::FitExpert(s.experts[0]);
+    ASSERT_EQ(engine.alternatives.size(), 1u) << engine.note;
+    session::Document document{s};
+    ASSERT_TRUE(document.PickAlternative(
+        0, session::BetaShape{engine.alternatives[0].a, engine.alternatives[0].b}));
+
+    const session::PooledSession pooled = session::PoolSession(document.Content());
+    const fit::FitResult& picked = pooled.experts[0];
+    EXPECT_TRUE(near(picked.a, pickA) && near(picked.b, pickB)) << picked.a << " " << picked.b;
+    EXPECT_EQ(picked.outcome, fit::Outcome::Fit) << picked.note;
+    // The fitter's answer is now the other Beta, and the note says so.
+    ASSERT_EQ(picked.alternatives.size(), 1u);
+    EXPECT_TRUE(near(picked.alternatives[0].a, fitterA) && near(picked.alternatives[0].b, fitterB));
+    EXPECT_NE(picked.note.find(platform::FormatGeneral(picked.alternatives[0].a, 6, '.')),
+              std::string::npos)
+        << picked.note;
+    EXPECT_EQ(picked.note.find(platform::FormatGeneral(static_cast<double>(picked.a), 6, '.')),
+              std::string::npos)
+        << picked.note;
+    // Every number shown is the picked Beta's own.
+    ASSERT_TRUE(picked.fitted);
+    EXPECT_NEAR(picked.fitted->mean, pickA / (pickA + pickB), 1e-6);
+    for (const fit::JudgementResult& j : picked.judgements) EXPECT_TRUE(j.met) << j.index;
+
+    EXPECT_EQ(pooled.linear->Components()[0].beta.a, static_cast<double>(picked.a));
+    EXPECT_EQ(session::ChosenBeta(document.Content(), pooled)->a, static_cast<double>(picked.a));
+
+    // Through the file and back, the same pick and the same prior.
+    const session::Session read =
+        session::ParseSession(session::SessionText(document.Content()), "picked.vantrel");
+    EXPECT_EQ(read.experts, document.Content().experts);
+    EXPECT_EQ(session::ChosenBeta(read, session::PoolSession(read))->a,
+              static_cast<double>(picked.a));
+
+    // New judgements: the pick goes, the fitter's answer is back.
+    ASSERT_TRUE(document.ChangeJudgement(0, 1, fit::QuantileJudgement("20", "0.16")));
+    EXPECT_FALSE(document.ExpertAt(0).picked);
+    const fit::FitResult refit = session::FitExpert(document.ExpertAt(0));
+    EXPECT_EQ(refit.a, fit::FitJudgements(session::ExpertSet(document.ExpertAt(0))).a);
+}

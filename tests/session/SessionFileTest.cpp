@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NumberText.h"
 #include "platform/Version.h"
 #include "session/SessionFile.h"
 
@@ -71,13 +72,15 @@ Session AwkwardSession() {
     a.name = "Ingrid \"Inge\" Sørensen";
     a.weight = 1.0 / 3.0;
     a.notes = "";
-    a.judgements = {session::Quantile("2.5", "0.10"), session::Quantile("50", "1e-1", "2.50"),
-                    session::Median("0.200"), session::Within("0.05", "0.6", "90")};
+    a.judgements = {fit::QuantileJudgement("2.5", "0.10"),
+                    fit::QuantileJudgement("50", "1e-1", "2.50"),
+                    fit::MedianJudgement("0.200", "3"), fit::WithinJudgement("0.05", "0.6", "90")};
+    a.picked = session::BetaShape{1.0 / 3.0, 7.25e-3};
     session::Expert b;
     b.name = "";
     b.weight = 1e-300;
     b.notes = "multi\nline\n";
-    b.judgements = {session::Mode("0.2"), session::Mean(".25"), session::Sd("0.05")};
+    b.judgements = {fit::ModeJudgement("0.2"), fit::MeanJudgement(".25"), fit::SdJudgement("0.05")};
     session::Expert c;
     c.name = "no judgements yet";
     c.weight = 12345.678;
@@ -129,6 +132,51 @@ TEST_F(SessionFolder, RoundTripKeepsEverything) {
     EXPECT_EQ(session::LoadSession(folder_ / "example.vantrel"), example);
 }
 
+// Files written before the picked alternative and the median's weight (the
+// example as version 1 wrote it) open as the same session.
+TEST(SessionFile, EarlierVersionsStillOpen) {
+    const Session older =
+        session::LoadSession(fs::path(VANTREL_SESSION_FILES) / "three-experts-version-1.vantrel");
+    const Session example = session::LoadSession(kExample);
+    EXPECT_EQ(older, example);
+    EXPECT_NE(ReadAll(fs::path(VANTREL_SESSION_FILES) / "three-experts-version-1.vantrel")
+                  .find("\"version\": 1,"),
+              std::string::npos);
+    // Saved again, it is the current version, and reads back the same.
+    const std::string text = session::SessionText(older);
+    EXPECT_NE(text.find("\"version\": " + platform::IntToText(session::kFormatVersion) + ","),
+              std::string::npos);
+    Session again = session::ParseSession(text, "again.vantrel");
+    again.savedBy = older.savedBy;
+    EXPECT_EQ(again, older);
+}
+
+// What version 2 added: a median's weight and an expert's pick, as written.
+TEST(SessionFile, KeepsAMediansWeightAndAPick) {
+    const Session s = session::ParseSession(
+        R"({"format":"vantrel-session","version":2,"experts":[{"name":"A","judgements":[
+            {"kind":"median","x":"0.3","weight":"2.5"},{"kind":"mode","m":"0.2"}],
+            "picked":{"a":1.5,"b":3.25}}]})",
+        "v2.vantrel");
+    ASSERT_EQ(s.experts.size(), 1u);
+    EXPECT_EQ(fit::JudgementText(s.experts[0].judgements[0]), "median 0.3 w 2.5");
+    EXPECT_EQ(s.experts[0].judgements[0].weight.value, 2.5);
+    ASSERT_TRUE(s.experts[0].picked);
+    EXPECT_EQ(*s.experts[0].picked, (session::BetaShape{1.5, 3.25}));
+    const std::string text = session::SessionText(s);
+    EXPECT_NE(text.find(R"("weight": "2.5")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("picked": {)"), std::string::npos) << text;
+    for (const std::string bad : {R"({"a":0,"b":1})", R"({"a":1})", R"([1,2])"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(
+            session::ParseSession(
+                R"({"format":"vantrel-session","version":2,"experts":[{"name":"A","judgements":[],"picked":)" +
+                    bad + "}]}",
+                "bad.vantrel"),
+            session::SessionFileError);
+    }
+}
+
 // A script may write the numbers of a judgement as JSON numbers; they read as
 // the JSON library's shortest text for them.
 TEST(SessionParse, NumbersWrittenByAScript) {
@@ -138,8 +186,8 @@ TEST(SessionParse, NumbersWrittenByAScript) {
         "script.vantrel");
     ASSERT_EQ(s.experts.size(), 1u);
     EXPECT_EQ(s.experts[0].weight, 1);
-    EXPECT_EQ(session::GrammarText(s.experts[0].judgements[0]), "q 5 0.15 w 2");
-    EXPECT_EQ(session::GrammarText(s.experts[0].judgements[1]), "within 0.1 0.45 90");
+    EXPECT_EQ(fit::JudgementText(s.experts[0].judgements[0]), "q 5 0.15 w 2");
+    EXPECT_EQ(fit::JudgementText(s.experts[0].judgements[1]), "within 0.1 0.45 90");
     EXPECT_EQ(s.prior, session::ChosenPrior{});
     EXPECT_EQ(s.savedBy, "");
 }
@@ -197,8 +245,8 @@ const std::vector<BadFile>& BadFiles() {
          "not a Vantrel session: its format is 'vantrel-sessions', not 'vantrel-session'"},
         {"format-not-text", R"({"format":7,"version":1,"experts":[]})",
          "not a Vantrel session: its format is '7', not 'vantrel-session'"},
-        {"newer-version", R"({"format":"vantrel-session","version":2,"experts":[]})",
-         "written by a newer Vantrel (session format version 2; this program reads version 1); "
+        {"newer-version", R"({"format":"vantrel-session","version":3,"experts":[]})",
+         "written by a newer Vantrel (session format version 3; this program reads version 2); "
          "open it with a newer Vantrel"},
         {"version-missing", R"({"format":"vantrel-session","experts":[]})", "'version' is missing"},
         {"version-text", R"({"format":"vantrel-session","version":"1","experts":[]})",
@@ -274,11 +322,11 @@ const std::vector<BadFile>& BadFiles() {
         {"version-beyond-64-bits",
          R"({"format":"vantrel-session","version":18446744073709551615,"experts":[]})",
          "written by a newer Vantrel (session format version 18446744073709551615; this program "
-         "reads version 1); open it with a newer Vantrel"},
+         "reads version 2); open it with a newer Vantrel"},
         {"version-beyond-any-integer",
          R"({"format":"vantrel-session","version":1e30,"experts":[]})",
          "written by a newer Vantrel (session format version 1e+30; this program reads version "
-         "1); open it with a newer Vantrel"},
+         "2); open it with a newer Vantrel"},
         {"x-exponent-without-digits", WithJudgement(R"({"kind":"quantile","p":"5","x":"0.4e"})"),
          "expert 1, judgement 2: 'x' must be a number between 0 and 1, not '0.4e'"},
         {"x-exponent-sign-alone", WithJudgement(R"({"kind":"quantile","p":"5","x":"0.4e+"})"),
@@ -385,7 +433,7 @@ TEST(SessionParse, LongDecimalReadsAsANumber) {
     const std::string x = "0." + std::string(4900, '1');
     const Session s = session::ParseSession(
         WithJudgement(R"({"kind":"quantile","p":"5","x":")" + x + R"("})"), "long.vantrel");
-    EXPECT_EQ(s.experts[0].judgements[1].x, x);
+    EXPECT_EQ(s.experts[0].judgements[1].x.text, x);
 }
 
 // Unknown members are kept out of the way in any number; the many-member
@@ -487,7 +535,7 @@ TEST_F(SessionFolder, UnsavableSessionWritesNothing) {
     bad.experts[1].weight = NAN;
     ExpectSaveFails(bad, path, "expert 2: 'weight' must be a number above 0");
     bad = AwkwardSession();
-    bad.experts[0].judgements[3].u = "0.01";
+    bad.experts[0].judgements[3].upper = fit::ReadJudgementNumber("0.01");
     ExpectSaveFails(bad, path, "expert 1, judgement 4: 'l' must be below 'u', not 0.05 and 0.01");
     bad = AwkwardSession();
     bad.experts[2].notes = "\xc3";

@@ -14,6 +14,8 @@
 
 #include "JsonReader.h"
 #include "ToolProcess.h"
+#include "fit/FitFormats.h"
+#include "fit/JudgementFit.h"
 
 namespace {
 
@@ -397,6 +399,28 @@ TEST_P(JudgementExitTest, EndsWithTheDocumentedStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, JudgementExitTest, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A program holding a set (a session's expert) writes the very object the
+// tool writes for the set's text: calculator inputs and peaks null, the
+// method, the judgements, the sensitivity. A median with its weight, a mode
+// family with two Betas, a least-squares compromise and an error.
+TEST(SolveToolJudgementTest, JsonOfASetHeldInAProgramIsTheTools) {
+    for (const fit::JudgementSet& set :
+         {fit::JudgementSet{{fit::MedianJudgement("0.3", "2"), fit::QuantileJudgement("90", "0.5"),
+                             fit::QuantileJudgement("10", "0.1")}},
+          fit::JudgementSet{{fit::ModeJudgement("0.2"), fit::QuantileJudgement("20", "0.15")}},
+          fit::JudgementSet{{fit::QuantileJudgement("10", "0.1"),
+                             fit::QuantileJudgement("50", "0.5"),
+                             fit::QuantileJudgement("90", "0.52")}},
+          fit::JudgementSet{{fit::ModeJudgement("0.2")}}}) {
+        const std::string text = fit::JudgementText(set);
+        SCOPED_TRACE(text);
+        const ToolRun run = RunTool({"--judgements", "--format", "json", text});
+        ASSERT_TRUE(run.exited);
+        const fit::FitResult result = fit::FitJudgements(set, fit::FitOptions{.sensitivity = true});
+        EXPECT_EQ(run.out, fit::FormatJudgementSetJson(set, result));
+    }
+}
 
 TEST(SolveToolJudgementTest, TypedTextStaysInsideItsField) {
     // A control character in an argument and an overlong line: each is one

@@ -29,6 +29,7 @@ using toolprocess::ToolRun;
 
 const std::string kExample = VANTREL_SESSION_EXAMPLE;
 const std::string kHandMade = VANTREL_SESSION_HAND_MADE;
+const std::string kOneExpert = VANTREL_SESSION_ONE_EXPERT;
 
 const std::string kHeader =
     "prior\tname\tchosen\tjudgements\ta\tb\tm\tn\tmethod\tstatus\tworst\tnote";
@@ -296,6 +297,31 @@ TEST_P(SessionFormatTest, ExpertWithoutAFitIsAnErrorRowAndTheRestFollow) {
     }
 }
 
+TEST_P(SessionFormatTest, PoolOfOneExpertIsThatExpertsBeta) {
+    // One expert with the calculator's default statements (5 % at 0.15, 15 %
+    // at 0.75), the closest Beta chosen: every row is the expert's Beta, the
+    // pools' exactly, and nothing is refused.
+    const FormatCase& c = GetParam();
+    const ToolRun run = RunTool({"--session", kOneExpert, "--format", c.format, "--digits", "17"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.err, "");
+    const std::vector<Row> rows = c.rows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::map<std::string, Shape> ref = Reference("one-expert.vantrel");
+    const std::string keys[] = {"expert 1", "linear-beta", "log-pool"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(rows[i].status, "fit");
+        EXPECT_EQ(rows[i].chosen, i == 1);
+        const Shape& shape = ref.at(keys[i]);
+        EXPECT_NEAR(rows[i].a / shape.a, 1.0, 1e-7);
+        EXPECT_NEAR(rows[i].b / shape.b, 1.0, 1e-7);
+        EXPECT_EQ(rows[i].a, rows[0].a);
+        EXPECT_EQ(rows[i].b, rows[0].b);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SessionFormatTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -310,8 +336,11 @@ TEST(SolveToolSessionTest, ErrorRowKeepsItsColumnsAndTypedTextItsField) {
     EXPECT_EQ(error[kStatus], "error");
     for (const Column c : {kA, kB, kM, kN, kMethod, kWorst}) EXPECT_EQ(error[c], "") << c;
     EXPECT_NE(error[kNote].find("sd"), std::string::npos) << error[kNote];
-    // The pools hold Ada alone: the closest Beta was fitted to her quantiles.
-    EXPECT_EQ(records[2][kCase].rfind("q 5 ", 0), 0u) << records[2][kCase];
+    // The pools hold Ada alone: the closest Beta is her Beta, from her
+    // judgements, not a refit of the pool's quantiles.
+    EXPECT_EQ(records[2][kCase], records[0][kCase]);
+    EXPECT_EQ(records[2][kA], records[0][kA]);
+    EXPECT_EQ(records[2][kB], records[0][kB]);
     EXPECT_EQ(records[3][kMethod], "log pool");
 
     // A spreadsheet reads the name as text, not as a formula.

@@ -161,7 +161,7 @@ class SessionWindowTest : public QObject {
         QCOMPARE(w.CurrentExpert(), 1);
         QCOMPARE(list->currentItem()->text(), QStringLiteral("Ana"));
         // Moving takes the rows along.
-        QCOMPARE(w.CurrentSession().experts[2].judgements[0].x, std::string("0.05"));
+        QCOMPARE(w.CurrentSession().experts[2].judgements[0].x.text, std::string("0.05"));
 
         // The buttons do the same; Delete removes the selected expert.
         QTest::mouseClick(Button(w, "moveDownButton"), Qt::LeftButton);
@@ -182,7 +182,7 @@ class SessionWindowTest : public QObject {
         while (w.UndoStack()->canUndo() && w.CurrentSession().experts.size() == 1)
             QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Names(w), (QStringList{"Expert 1", "Expert 2"}));
-        QCOMPARE(w.CurrentSession().experts[1].judgements[0].x, std::string("0.05"));
+        QCOMPARE(w.CurrentSession().experts[1].judgements[0].x.text, std::string("0.05"));
         while (w.UndoStack()->canUndo()) QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Names(w), QStringList{"Expert 1"});
         QCOMPARE(w.Rows(), judgements::StatementRows("10", "0.2", "90", "0.6"));
@@ -339,7 +339,7 @@ class SessionWindowTest : public QObject {
         QCOMPARE(Unsaved(read), w.CurrentSession());
         QCOMPARE(read.notes, std::string("Asked on Monday"));
         QCOMPARE(read.experts[1].notes, std::string("Second thoughts"));
-        QCOMPARE(read.experts[1].judgements[1].x, std::string("0.45"));
+        QCOMPARE(read.experts[1].judgements[1].x.text, std::string("0.45"));
 
         // Ctrl+S again writes to the same file without asking.
         TypeInto(w, 0, judgements::kPercent, "20");
