@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/SafeText.h"
 #include "report/Report.h"
 #include "session/SessionFile.h"
 
@@ -36,7 +37,14 @@ int RunReport(int argc, char** argv) {
         return kReportUsage;
     }
     const std::string sessionPath = argv[2];
-    const QString out = QString::fromLocal8Bit(argv[3]);
+    // A name that is not UTF-8 would become another name on its way through
+    // Qt's text: the report would land in a file the user did not name.
+    if (!platform::IsUtf8(argv[3])) {
+        Say(platform::Quoted(argv[3]) +
+            ": the report's file name is not UTF-8 text; give it a name that is");
+        return kReportFailed;
+    }
+    const QString out = QString::fromUtf8(argv[3]);
     if (!report::ReportKindFor(out)) {
         Say(std::string(argv[3]) +
             ": a report is written as HTML or PDF; the file name must end in .html or .pdf");

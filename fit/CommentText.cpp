@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fit/FitFormats.h"
+#include "platform/SafeText.h"
 
 namespace fit {
 namespace {
@@ -46,6 +47,18 @@ std::string CommentNote(std::string_view note, std::span<const Echo> echoes) {
         done = echo.offset + length;
     }
     return out + EscapeControls(note.substr(done), InvalidUtf8::Escape);
+}
+
+std::vector<Echo> QuotedEchoes(std::string_view note, std::span<const std::string> words) {
+    std::vector<Echo> echoes;
+    for (const std::string& word : words) {
+        const std::string quoted = platform::Quoted(word);
+        for (std::size_t at = note.find(quoted); at != std::string_view::npos;
+             at = note.find(quoted, at + quoted.size())) {
+            echoes.push_back({at + 1, quoted.size() - 2});
+        }
+    }
+    return echoes;
 }
 
 void AppendEcho(std::string& note, std::vector<Echo>& echoes, std::string_view typed) {

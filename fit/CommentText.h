@@ -29,6 +29,11 @@ std::string CommentSafe(std::string_view typed);
 // not UTF-8 escaped. Echoes outside the note are ignored.
 std::string CommentNote(std::string_view note, std::span<const Echo> echoes);
 
+// The echoes of typed words in a note that quotes them as messages do
+// (platform::Quoted): each quoted word's text between its quotes, wherever
+// it appears.
+std::vector<Echo> QuotedEchoes(std::string_view note, std::span<const std::string> words);
+
 // Appends typed text to a note and records it as an echo.
 void AppendEcho(std::string& note, std::vector<Echo>& echoes, std::string_view typed);
 

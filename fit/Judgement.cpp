@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/NumberText.h"
+#include "platform/SafeText.h"
 
 namespace fit {
 namespace {
@@ -48,17 +49,9 @@ std::optional<JudgementKind> KindNamed(std::string_view word) {
     return std::nullopt;
 }
 
-// The word as a note quotes it: control characters and long words shortened
-// so a message stays on one readable line.
+// The word as a note quotes it: shortened, control characters escaped.
 std::string Quoted(std::string_view word) {
-    constexpr std::size_t kLongest = 24;
-    std::string out;
-    for (const char c : word.substr(0, kLongest)) {
-        const auto u = static_cast<unsigned char>(c);
-        out += (u < 0x20 || u == 0x7f) ? '?' : c;
-    }
-    if (word.size() > kLongest) out += "...";
-    return "'" + out + "'";
+    return platform::Quoted(word);
 }
 
 std::string WordAt(std::size_t place, std::string_view word) {

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "platform/SafeText.h"
+
 namespace plot {
 namespace {
 
@@ -60,14 +62,20 @@ QByteArray SvgDocument(QSize size, const QString& title,
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
-    generator.setTitle(title);
+    // The generator writes its title into the markup as it stands.
+    generator.setTitle(QString::fromStdString(platform::MarkupText(title.toStdString())));
     {
         QPainter painter(&generator);
         paint(painter);
     }
     const QRegularExpression page(
         QStringLiteral("(<svg[^>]*?) width=\"[^\"]*\" height=\"[^\"]*\""));
-    const QString text = QString::fromUtf8(svg).replace(
+    // The generator escapes the markup characters of drawn text (a legend's
+    // expert names) but copies control characters, which no XML may hold:
+    // they are dropped, as they would draw nothing.
+    const QRegularExpression controls(QStringLiteral(
+        "[\\x{0}-\\x{8}\\x{B}\\x{C}\\x{E}-\\x{1F}\\x{7F}-\\x{9F}\\x{FFFE}\\x{FFFF}]"));
+    const QString text = QString::fromUtf8(svg).remove(controls).replace(
         page,
         QStringLiteral("\\1 width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()));
     return text.toUtf8();

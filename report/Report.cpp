@@ -14,7 +14,6 @@
 #include <QPalette>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,6 +27,8 @@
 #include "fit/FitFormats.h"
 #include "fit/Judgement.h"
 #include "platform/NumberText.h"
+#include "platform/ReplaceFile.h"
+#include "platform/SafeText.h"
 #include "platform/Version.h"
 #include "plot/JudgementPlot.h"
 #include "plot/PlotExport.h"
@@ -50,12 +51,14 @@ constexpr int kPdfPlotScale = 2;
 
 enum class Flavour { Browser, Print };
 
+// Every text that goes into the report's markup, from the session or the
+// program, goes through here (platform::MarkupText).
 QString Html(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped();
+    return QString::fromStdString(platform::MarkupText(text));
 }
 
 QString Html(const QString& text) {
-    return text.toHtmlEscaped();
+    return Html(text.toStdString());
 }
 
 // A number as the report writes it: six significant digits, the point as
@@ -123,13 +126,40 @@ SessionFits FitSession(const session::Session& session) {
 
 using Painting = std::function<void(QPainter&, const QRectF&)>;
 
+// One part of the PDF, handed on as soon as it is whole: its HTML (a whole
+// document) and its plots' PNG bytes, named plot1.png, plot2.png, ...
+// `what` names the part in messages ("expert 3, 'Name'").
+using SectionSink = std::function<void(const QString& html, const std::vector<QByteArray>& images,
+                                       const std::string& what)>;
+
 class Document {
   public:
-    explicit Document(Flavour flavour) : flavour_(flavour) {}
+    explicit Document(Flavour flavour, SectionSink sink = {})
+        : flavour_(flavour), sink_(std::move(sink)) {}
 
     QString html;
 
-    const std::vector<QImage>& Images() const { return images_; }
+    // With a sink, the document so far is handed to it as a part of its own
+    // (closed with the end of the body, its plots with it) and forgotten;
+    // the next part starts with the same head. Without one, nothing
+    // happens: the document stays one.
+    void EndSection() {
+        if (!sink_) return;
+        sink_(html + QStringLiteral("</body>\n</html>\n"), images_, section_);
+        html = head_;
+        images_.clear();
+    }
+
+    // Marks the end of the head: every part starts with the text so far.
+    void EndHead() { head_ = html; }
+
+    // What the part being written is, for messages.
+    void Name(std::string what) { section_ = std::move(what); }
+
+    // The PDF's plots, each as PNG bytes: a drawn plot is a few megabytes as
+    // pixels and some tens of kilobytes as PNG, so a report of many experts
+    // keeps only the small form until the page is drawn.
+    const std::vector<QByteArray>& Images() const { return images_; }
 
     // The plot in the document: inline SVG for a browser, an image resource
     // for the PDF.
@@ -140,6 +170,9 @@ class Document {
             return;
         }
         QImage image(kPrintPlotSize * kPdfPlotScale, QImage::Format_RGB32);
+        // A null image is one there was no memory for; a painter on it would
+        // draw nothing.
+        if (image.isNull()) throw ReportError(PlotFailure(title));
         image.setDevicePixelRatio(kPdfPlotScale);
         image.fill(Qt::white);
         {
@@ -147,7 +180,11 @@ class Document {
             painter.setFont(PlotFont());
             paint(painter, QRectF(QPointF(0, 0), QSizeF(kPrintPlotSize)));
         }
-        images_.push_back(image);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) throw ReportError(PlotFailure(title));
+        images_.push_back(png);
         html += QStringLiteral(
                     "<p><img src=\"plot%1.png\" width=\"%2\" height=\"%3\" alt=\"%4\"/></p>\n")
                     .arg(images_.size())
@@ -157,6 +194,11 @@ class Document {
     }
 
   private:
+    std::string PlotFailure(const QString& title) const {
+        return section_ + ": the plot " + platform::Quoted(title.toStdString()) +
+               " could not be drawn";
+    }
+
     static QString Svg(const Painting& paint, const QString& title) {
         QString text =
             QString::fromUtf8(plot::SvgDocument(kPlotSize, title, [&paint](QPainter& painter) {
@@ -175,7 +217,10 @@ class Document {
     }
 
     Flavour flavour_;
-    std::vector<QImage> images_;
+    SectionSink sink_;
+    QString head_;
+    std::string section_ = "the first page";
+    std::vector<QByteArray> images_;
 };
 
 QString Row(const QStringList& cells, bool head = false) {
@@ -301,8 +346,17 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     }
 }
 
-QString Weight(const session::Session& session, std::size_t e, double total) {
-    return Num(session.experts[e].weight / total);
+// The experts' shares of their total weight (session::WeightShares), in
+// the order of `experts`.
+std::vector<double> Shares(const session::Session& session,
+                           const std::vector<std::size_t>& experts) {
+    std::vector<double> weights;
+    for (const std::size_t e : experts) weights.push_back(session.experts[e].weight);
+    return session::WeightShares(weights);
+}
+
+QString Weight(double share) {
+    return Num(share);
 }
 
 void PoolPlot(Document& doc, const session::Session& session, const SessionFits& fits) {
@@ -358,12 +412,11 @@ void PoolSection(Document& doc, const session::Session& session, const SessionFi
         doc.html += QStringLiteral("<p>No pool: no expert's judgements give a fit.</p>\n");
         return;
     }
-    double total = 0;
-    for (std::size_t e : pool.pooled) total += session.experts[e].weight;
+    const std::vector<double> shares = Shares(session, pool.pooled);
     QStringList who;
-    for (std::size_t e : pool.pooled) {
+    for (std::size_t i = 0; i < pool.pooled.size(); ++i) {
         who << QStringLiteral("%1 (weight %2)")
-                   .arg(Html(session.experts[e].name), Weight(session, e, total));
+                   .arg(Html(session.experts[pool.pooled[i]].name), Weight(shares[i]));
     }
     doc.html += QStringLiteral("<p>Pooled: %1.").arg(who.join(QStringLiteral(", ")));
     if (pool.pooled.size() < session.experts.size()) {
@@ -457,10 +510,10 @@ QString Style(Flavour flavour) {
         "</style>\n");
 }
 
-Document Build(const ReportSource& source, Flavour flavour) {
+Document Build(const ReportSource& source, Flavour flavour, SectionSink sink = {}) {
     const session::Session& session = *source.session;
     const SessionFits fits = FitSession(session);
-    Document doc(flavour);
+    Document doc(flavour, std::move(sink));
     const QString title = source.sessionName.isEmpty()
                               ? QStringLiteral("Elicitation report")
                               : QStringLiteral("Elicitation report: %1").arg(source.sessionName);
@@ -469,7 +522,9 @@ Document Build(const ReportSource& source, Flavour flavour) {
                     "<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n")
                     .arg(Html(title));
     doc.html += Style(flavour);
-    doc.html += QStringLiteral("</head>\n<body>\n<h1>%1</h1>\n").arg(Html(title));
+    doc.html += QStringLiteral("</head>\n<body>\n");
+    doc.EndHead();
+    doc.html += QStringLiteral("<h1>%1</h1>\n").arg(Html(title));
     doc.html +=
         QStringLiteral("<p>Written %1 by %2.")
             .arg(QLocale::c().toString(source.written, QStringLiteral("d MMMM yyyy, HH:mm t")),
@@ -486,8 +541,9 @@ Document Build(const ReportSource& source, Flavour flavour) {
 
     // The experts at a glance.
     if (!session.experts.empty()) {
-        double total = 0;
-        for (const session::Expert& e : session.experts) total += e.weight;
+        std::vector<std::size_t> all(session.experts.size());
+        for (std::size_t e = 0; e < all.size(); ++e) all[e] = e;
+        const std::vector<double> shares = Shares(session, all);
         doc.html += TableStart();
         doc.html += Row({QStringLiteral("expert"), QStringLiteral("weight"), QStringLiteral("a"),
                          QStringLiteral("b"), QStringLiteral("m"), QStringLiteral("n"),
@@ -496,17 +552,25 @@ Document Build(const ReportSource& source, Flavour flavour) {
         for (std::size_t e = 0; e < session.experts.size(); ++e) {
             const fit::FitResult& r = fits.pooled.experts[e];
             const bool solved = fit::HasSolution(r.outcome);
-            doc.html += Row({Html(session.experts[e].name), Weight(session, e, total),
+            doc.html += Row({Html(session.experts[e].name), Weight(shares[e]),
                              solved ? Num(r.a) : QString(), solved ? Num(r.b) : QString(),
                              solved ? Num(r.m) : QString(), solved ? Num(r.n) : QString(),
                              Html(fit::OutcomeName(r.outcome))});
         }
         doc.html += QStringLiteral("</table>\n");
     }
-    for (std::size_t e = 0; e < session.experts.size(); ++e) ExpertSection(doc, session, fits, e);
+    for (std::size_t e = 0; e < session.experts.size(); ++e) {
+        doc.EndSection();
+        doc.Name("expert " + std::to_string(e + 1) + ", " +
+                 platform::Quoted(session.experts[e].name));
+        ExpertSection(doc, session, fits, e);
+    }
+    doc.EndSection();
+    doc.Name("the pool");
     PoolSection(doc, session, fits);
     PriorSection(doc, fits);
-    doc.html += QStringLiteral("</body>\n</html>\n");
+    doc.EndSection();
+    if (flavour == Flavour::Browser) doc.html += QStringLiteral("</body>\n</html>\n");
     return doc;
 }
 
@@ -531,62 +595,122 @@ void KeepHeadingsWithWhatFollows(QTextDocument& text) {
     }
 }
 
-QByteArray Pdf(const ReportSource& source) {
-    const Document doc = Build(source, Flavour::Print);
-    QTextDocument text;
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(10);
-    text.setDefaultFont(font);
-    for (std::size_t i = 0; i < doc.Images().size(); ++i) {
-        text.addResource(QTextDocument::ImageResource,
-                         QUrl(QStringLiteral("plot%1.png").arg(i + 1)), doc.Images()[i]);
-    }
-    text.setHtml(doc.html);
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setTitle(QStringLiteral("Elicitation report"));
-    writer.setCreator(QString::fromLatin1(platform::kVersionLine));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer.setResolution(300);
-    // The pages laid out on the writer itself, 2 cm margins each side, so
-    // that the headings are kept with what follows them on the very pages
-    // that are printed.
-    text.documentLayout()->setPaintDevice(&writer);
-    // The layout takes frame margins in pixels at 96 per inch and scales them
-    // to the writer's resolution; pages are in the writer's pixels.
-    QTextFrameFormat frame = text.rootFrame()->frameFormat();
-    frame.setMargin(2 / 2.54 * 96);
-    const double margin = 2 / 2.54 * writer.logicalDpiY();
-    text.rootFrame()->setFrameFormat(frame);
-    const QSizeF page(writer.width(), writer.height());
-    text.setPageSize(page);
-    KeepHeadingsWithWhatFollows(text);
+// A device writing straight to a file descriptor, keeping the first
+// failure's errno: the PDF goes to the disk as the writer makes it, not into
+// memory first.
+class FileDescriptorDevice : public QIODevice {
+  public:
+    explicit FileDescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
+    int Error() const { return error_; }
 
-    QPainter painter(&writer);
-    painter.setFont(text.defaultFont());
-    const QFontMetricsF metrics(text.defaultFont(), &writer);
-    for (int index = 0; index < text.pageCount(); ++index) {
-        if (index > 0) writer.newPage();
-        const QRectF view(QPointF(0, index * page.height()), page);
-        painter.save();
-        painter.translate(0, -view.top());
-        painter.setClipRect(view);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = view;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        text.documentLayout()->draw(&painter, context);
-        painter.restore();
-        // The page's number at the foot of its right margin.
-        const QString number = QString::number(index + 1);
-        painter.drawText(QPointF(page.width() - margin - metrics.horizontalAdvance(number),
-                                 page.height() - margin + metrics.ascent() + metrics.height() / 2),
-                         number);
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (error_ != 0) return -1;
+        error_ = platform::WriteAll(fd_, data, static_cast<std::size_t>(size));
+        return error_ == 0 ? size : -1;
     }
-    return pdf;
+
+  private:
+    int fd_;
+    int error_ = 0;
+};
+
+// The PDF's pages, printed part by part: each part of the report is laid out
+// as a text document of its own on the writer's pages (2 cm margins, the
+// page number at the foot), drawn onto new pages and released, so memory
+// does not grow with the number of experts.
+class PdfPages {
+  public:
+    explicit PdfPages(QIODevice& device) : writer_(&device) {
+        writer_.setTitle(QStringLiteral("Elicitation report"));
+        writer_.setCreator(QString::fromLatin1(platform::kVersionLine));
+        writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        writer_.setResolution(300);
+        font_.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        font_.setPointSizeF(10);
+    }
+
+    void Print(const QString& html, const std::vector<QByteArray>& images,
+               const std::string& what) {
+        if (!painter_.isActive() && !painter_.begin(&writer_)) {
+            throw ReportError("the PDF could not be started");
+        }
+        QTextDocument text;
+        text.setDefaultFont(font_);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            text.addResource(QTextDocument::ImageResource,
+                             QUrl(QStringLiteral("plot%1.png").arg(i + 1)), images[i]);
+        }
+        // The pages laid out on the writer itself, 2 cm margins each side, so
+        // that the headings are kept with what follows them on the very pages
+        // that are printed.
+        text.documentLayout()->setPaintDevice(&writer_);
+        text.setHtml(html);
+        // The layout takes frame margins in pixels at 96 per inch and scales
+        // them to the writer's resolution; pages are in the writer's pixels.
+        QTextFrameFormat frame = text.rootFrame()->frameFormat();
+        frame.setMargin(2 / 2.54 * 96);
+        const double margin = 2 / 2.54 * writer_.logicalDpiY();
+        text.rootFrame()->setFrameFormat(frame);
+        const QSizeF page(writer_.width(), writer_.height());
+        text.setPageSize(page);
+        KeepHeadingsWithWhatFollows(text);
+
+        painter_.setFont(text.defaultFont());
+        const QFontMetricsF metrics(text.defaultFont(), &writer_);
+        for (int index = 0; index < text.pageCount(); ++index) {
+            if (pages_ > 0 && !writer_.newPage()) {
+                throw ReportError(what + ": its page could not be started");
+            }
+            ++pages_;
+            const QRectF view(QPointF(0, index * page.height()), page);
+            painter_.save();
+            painter_.translate(0, -view.top());
+            painter_.setClipRect(view);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = view;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            text.documentLayout()->draw(&painter_, context);
+            painter_.restore();
+            // The page's number at the foot of its right margin, counted
+            // through the whole report.
+            const QString number = QString::number(pages_);
+            painter_.drawText(
+                QPointF(page.width() - margin - metrics.horizontalAdvance(number),
+                        page.height() - margin + metrics.ascent() + metrics.height() / 2),
+                number);
+        }
+        if (!painter_.isActive()) throw ReportError(what + ": its pages could not be drawn");
+    }
+
+    void End() {
+        if (painter_.isActive() && !painter_.end()) {
+            throw ReportError("the PDF could not be finished");
+        }
+    }
+
+  private:
+    QPdfWriter writer_;
+    QPainter painter_;
+    QFont font_{QStringLiteral("Liberation Sans")};
+    int pages_ = 0;
+};
+
+// Writes the PDF to `device`, part by part as Build hands the parts on.
+void WritePdf(const ReportSource& source, QIODevice& device) {
+    PdfPages pages(device);
+    Build(source, Flavour::Print,
+          [&pages](const QString& html, const std::vector<QByteArray>& images,
+                   const std::string& what) {
+              try {
+                  pages.Print(html, images, what);
+              } catch (const std::bad_alloc&) {
+                  throw ReportError(what + ": there is not memory enough for its pages");
+              }
+          });
+    pages.End();
 }
 
 }  // namespace
@@ -609,20 +733,26 @@ void WriteReport(const ReportSource& source, const QString& path) {
                           ": a report is written as HTML or PDF; the file name must end in "
                           ".html or .pdf");
     }
-    const QByteArray bytes = *kind == ReportKind::Html ? ReportHtml(source) : Pdf(source);
-    // QSaveFile writes a temporary file beside the target, flushes it to the
-    // disk and renames it over the target on commit; on failure the target
-    // is left as it was.
-    QSaveFile file(path);
-    auto fail = [&] {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw ReportError(path.toStdString() +
-                          ": cannot write the report: " + reason.toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes) != bytes.size()) fail();
-    if (!file.commit()) fail();
+    const std::string reason = platform::ReplaceFile(path.toStdString(), [&](int fd) {
+        if (*kind == ReportKind::Html) {
+            const QByteArray bytes = ReportHtml(source);
+            return platform::WriteAll(fd, bytes.constData(),
+                                      static_cast<std::size_t>(bytes.size()));
+        }
+        FileDescriptorDevice device(fd);
+        try {
+            WritePdf(source, device);
+        } catch (const ReportError& error) {
+            throw ReportError(path.toStdString() + ": cannot write the report: " + error.what());
+        } catch (const std::bad_alloc&) {
+            throw ReportError(path.toStdString() +
+                              ": cannot write the report: there is not memory enough");
+        }
+        return device.Error();
+    });
+    if (!reason.empty()) {
+        throw ReportError(path.toStdString() + ": cannot write the report: " + reason);
+    }
 }
 
 }  // namespace report

@@ -31,6 +31,7 @@ nlohmann-json3-dev
 poppler-utils
 pybind11-dev
 python3-dev
+python3-html5lib
 python3-pytest
 qt6-base-dev
 qt6-svg-dev
@@ -45,6 +46,8 @@ shared-mime-info
 #   Chinese, say) for the report's PDF.
 # poppler-utils: the report test renders the PDF (pdftoppm) and reads its
 #   text (pdftotext).
+# python3-html5lib: the hostile-session test parses the HTML report as a
+#   browser does (run with /usr/bin/python3).
 # shared-mime-info: the session file type's check (update-mime-database).
 # libqt6svg6: Qt's SVG icon engine and image plugin, for the window icon.
 # nlohmann-json3-dev: reading and writing session files (header only).

@@ -2,14 +2,14 @@
 # Builds the libFuzzer targets (fuzz preset, clang 14) and runs each on its
 # committed seed corpus plus the corpus it grew before (build/fuzz/work).
 # Usage: scripts/fuzz.sh [seconds per target (60)] [target ...]
-# Targets: xvalue percentage solveline judgementline. Fails on the first
+# Targets: xvalue percentage solveline judgementline session. Fails on the first
 # finding; the input that caused it is left in build/fuzz/work/ as
 # <target>-crash-*, -timeout-*, -leak-* or -oom-*.
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-targets="${*:-xvalue percentage solveline judgementline}"
+targets="${*:-xvalue percentage solveline judgementline session}"
 
 scripts/deps.sh clang-14 libclang-rt-14-dev
 cmake --preset fuzz

@@ -20,14 +20,15 @@ using Beta = boost::math::beta_distribution<double, Policy>;
 
 std::vector<WeightedBeta> Normalised(std::vector<WeightedBeta> components) {
     if (components.empty()) throw std::invalid_argument("a pool needs at least one expert");
-    double total = 0;
+    std::vector<double> weights;
     for (const WeightedBeta& c : components) {
-        const bool good = std::isfinite(c.weight) && c.weight > 0 && std::isfinite(c.beta.a) &&
-                          c.beta.a > 0 && std::isfinite(c.beta.b) && c.beta.b > 0;
+        const bool good =
+            std::isfinite(c.beta.a) && c.beta.a > 0 && std::isfinite(c.beta.b) && c.beta.b > 0;
         if (!good) throw std::invalid_argument("a pool's weights and shapes must be above 0");
-        total += c.weight;
+        weights.push_back(c.weight);
     }
-    for (WeightedBeta& c : components) c.weight /= total;
+    const std::vector<double> shares = WeightShares(weights);
+    for (std::size_t i = 0; i < components.size(); ++i) components[i].weight = shares[i];
     return components;
 }
 
@@ -41,6 +42,35 @@ double ComponentVariance(const BetaShape& s) {
 }
 
 }  // namespace
+
+std::vector<double> WeightShares(std::span<const double> weights) {
+    double largest = 0;
+    for (const double w : weights) {
+        if (!(std::isfinite(w) && w > 0)) {
+            throw std::invalid_argument("a pool's weights and shapes must be above 0");
+        }
+        largest = std::max(largest, w);
+    }
+    // The plain total where it can be formed. Where it overflows (weights
+    // near the largest double), each weight is divided by the largest first:
+    // then every one is at most 1 and their total lies between 1 and their
+    // number. Either way only the ratios count.
+    double total = 0;
+    for (const double w : weights) total += w;
+    double scale = 1;
+    if (!std::isfinite(total)) {
+        scale = largest;
+        total = 0;
+        for (const double w : weights) total += w / scale;
+    }
+    if (!(std::isfinite(total) && total > 0)) {
+        throw std::invalid_argument("the experts' weights have no total to divide by");
+    }
+    std::vector<double> shares;
+    shares.reserve(weights.size());
+    for (const double w : weights) shares.push_back(w / scale / total);
+    return shares;
+}
 
 LinearPool::LinearPool(std::vector<WeightedBeta> components)
     : components_(Normalised(std::move(components))) {}

@@ -37,6 +37,13 @@ inline constexpr std::array<double, 5> kPoolPercents = {5, 25, 50, 75, 95};
 // squares on the probability scale).
 inline constexpr std::array<double, 7> kClosestBetaPercents = {5, 10, 25, 50, 75, 90, 95};
 
+// Each weight's share of their total, the shares summing to 1: only the
+// ratios of the weights count, so any finite weights above 0 work, 1e308
+// beside 1e308 as well as 1 beside 1. Throws std::invalid_argument for a
+// weight that is not a finite number above 0, saying so, or when the total
+// cannot be formed.
+std::vector<double> WeightShares(std::span<const double> weights);
+
 class LinearPool {
   public:
     // Throws std::invalid_argument without a component, or when a weight or

@@ -12,17 +12,22 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "fit/Judgement.h"
 #include "platform/NumberText.h"
+#include "platform/SafeText.h"
 #include "platform/Version.h"
 
 namespace session {
 
 namespace {
 
+// Written with the members in the order set; read into a sorted map, which
+// finds a member in logarithmic time however many a hostile file has.
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 
 // Where in the file a value is, for messages: "" (the top level),
 // "expert 2", "expert 2, judgement 3".
@@ -47,60 +52,21 @@ class Place {
     std::string where_;
 };
 
+// One of the format's own keys, quoted for a message.
 std::string Quoted(std::string_view key) {
     return "'" + std::string(key) + "'";
 }
 
-// A JSON value as a short text for messages.
-std::string Shown(const Json& value) {
-    std::string text = value.is_string()
-                           ? value.get<std::string>()
-                           : value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return "'" + text + "'";
+// A JSON value from the file as a short text for messages.
+std::string Shown(const ReadJson& value) {
+    return platform::Quoted(value.is_string()
+                                ? value.get_ref<const std::string&>()
+                                : value.dump(-1, ' ', false, ReadJson::error_handler_t::replace));
 }
 
 // 1-based position for messages.
 std::string Nth(std::string_view what, std::size_t index) {
     return std::string(what) + " " + platform::IntToText(static_cast<std::int32_t>(index + 1));
-}
-
-// True when the text is valid UTF-8 (no overlong forms, no surrogates, at
-// most U+10FFFF), as JSON text must be.
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto t = static_cast<unsigned char>(text[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            code = (code << 6) | (t & 0x3F);
-        }
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -149,20 +115,36 @@ std::vector<Field> FieldsOf(JudgementKind kind) {
     return {};
 }
 
-// The value of a number written as text: plain decimal digits with an
-// optional sign, point and exponent; nullopt for any other text (spaces,
-// commas, "nan", "inf") and for a value beyond the range of a double.
-std::optional<long double> NumberValue(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    bool digit = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') {
-            return std::nullopt;
-        }
+// True when the text is a number as the format writes one: an optional
+// sign, digits with an optional point (or a point and digits), and an
+// optional exponent that has digits ("1e-3", not "1e" or "1e+").
+bool IsNumberText(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa = digits() || mantissa;
     }
-    if (!digit) return std::nullopt;
+    if (!mantissa) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
+// The value of a number written as text (IsNumberText); nullopt for any
+// other text (spaces, commas, "nan", "inf") and for a value beyond the range
+// of a double. However many digits it has, the text is read as a number.
+std::optional<long double> NumberValue(std::string_view text) {
+    if (!IsNumberText(text)) return std::nullopt;
     try {
         const long double v = platform::ReadExtended(text, '.');
         if (!std::isfinite(static_cast<double>(v))) return std::nullopt;
@@ -203,7 +185,7 @@ void CheckJudgement(const Judgement& j, const Place& place) {
         const std::optional<long double> v = NumberValue(Written(number));
         if (!v || !InRange(*v, field.range)) {
             place.Fail(Quoted(field.key) + " must be " + std::string(RangeText(field.range)) +
-                       ", not '" + Written(number) + "'");
+                       ", not " + platform::Quoted(Written(number)));
         }
     }
     if (j.kind == JudgementKind::Within &&
@@ -218,19 +200,19 @@ void CheckJudgement(const Judgement& j, const Place& place) {
 }
 
 void CheckText(const std::string& text, std::string_view key, const Place& place) {
-    if (!IsUtf8(text)) place.Fail(Quoted(key) + " is not UTF-8 text");
+    if (!platform::IsUtf8(text)) place.Fail(Quoted(key) + " is not UTF-8 text");
 }
 
 // ---------------------------------------------------------------------------
 // Reading.
 
-const Json& Member(const Json& object, std::string_view key, const Place& place) {
+const ReadJson& Member(const ReadJson& object, std::string_view key, const Place& place) {
     const auto it = object.find(key);
     if (it == object.end()) place.Fail(Quoted(key) + " is missing");
     return *it;
 }
 
-std::string TextMember(const Json& object, std::string_view key, const Place& place,
+std::string TextMember(const ReadJson& object, std::string_view key, const Place& place,
                        bool required) {
     const auto it = object.find(key);
     if (it == object.end()) {
@@ -244,7 +226,7 @@ std::string TextMember(const Json& object, std::string_view key, const Place& pl
 // A number as text: a JSON string as it stands, a JSON number as the JSON
 // library writes it (the shortest text that reads back as the same value), so
 // a session written by a script with plain numbers reads too.
-std::string NumberText(const Json& object, const Field& field, const Place& place) {
+std::string NumberText(const ReadJson& object, const Field& field, const Place& place) {
     const auto it = object.find(field.key);
     if (it == object.end()) {
         if (field.optional) return {};
@@ -256,13 +238,13 @@ std::string NumberText(const Json& object, const Field& field, const Place& plac
                Shown(*it));
 }
 
-Judgement ReadJudgement(const Json& value, const Place& place) {
+Judgement ReadJudgement(const ReadJson& value, const Place& place) {
     if (!value.is_object()) place.Fail("must be an object, not " + Shown(value));
     const std::string kindName = TextMember(value, "kind", place, true);
     const std::optional<JudgementKind> kind = KindNamed(kindName);
     if (!kind) {
-        place.Fail("'kind' must be one of quantile, median, mode, mean, sd, within, not '" +
-                   kindName + "'");
+        place.Fail("'kind' must be one of quantile, median, mode, mean, sd, within, not " +
+                   platform::Quoted(kindName));
     }
     Judgement j;
     j.kind = *kind;
@@ -277,8 +259,8 @@ Judgement ReadJudgement(const Json& value, const Place& place) {
 }
 
 // A shape parameter of a picked Beta: a number above 0.
-double ShapeMember(const Json& object, std::string_view key, const Place& place) {
-    const Json& number = Member(object, key, place);
+double ShapeMember(const ReadJson& object, std::string_view key, const Place& place) {
+    const ReadJson& number = Member(object, key, place);
     if (!number.is_number() || !std::isfinite(number.get<double>()) ||
         !(number.get<double>() > 0)) {
         place.Fail(Quoted(key) + " must be a number above 0, not " + Shown(number));
@@ -286,12 +268,12 @@ double ShapeMember(const Json& object, std::string_view key, const Place& place)
     return number.get<double>();
 }
 
-BetaShape ReadPicked(const Json& value, const Place& place) {
+BetaShape ReadPicked(const ReadJson& value, const Place& place) {
     if (!value.is_object()) place.Fail("must be an object, not " + Shown(value));
     return BetaShape{ShapeMember(value, "a", place), ShapeMember(value, "b", place)};
 }
 
-Expert ReadExpert(const Json& value, const Place& place) {
+Expert ReadExpert(const ReadJson& value, const Place& place) {
     if (!value.is_object()) place.Fail("must be an object, not " + Shown(value));
     Expert expert;
     expert.name = TextMember(value, "name", place, true);
@@ -302,7 +284,7 @@ Expert ReadExpert(const Json& value, const Place& place) {
         }
         expert.weight = it->get<double>();
     }
-    const Json& judgements = Member(value, "judgements", place);
+    const ReadJson& judgements = Member(value, "judgements", place);
     if (!judgements.is_array()) place.Fail("'judgements' must be a list, not " + Shown(judgements));
     for (std::size_t i = 0; i < judgements.size(); ++i) {
         expert.judgements.push_back(
@@ -314,17 +296,18 @@ Expert ReadExpert(const Json& value, const Place& place) {
     return expert;
 }
 
-ChosenPrior ReadPrior(const Json& value, std::size_t experts, const Place& place) {
+ChosenPrior ReadPrior(const ReadJson& value, std::size_t experts, const Place& place) {
     if (!value.is_object()) place.Fail("must be an object, not " + Shown(value));
     const std::string name = TextMember(value, "choice", place, true);
     const std::optional<PriorChoice> choice = PriorChoiceNamed(name);
     if (!choice) {
-        place.Fail("'choice' must be one of linear-beta, log-pool, expert, not '" + name + "'");
+        place.Fail("'choice' must be one of linear-beta, log-pool, expert, not " +
+                   platform::Quoted(name));
     }
     ChosenPrior prior;
     prior.choice = *choice;
     if (prior.choice == PriorChoice::Expert) {
-        const Json& number = Member(value, "expert", place);
+        const ReadJson& number = Member(value, "expert", place);
         if (!number.is_number_integer() || number.get<std::int64_t>() < 1 ||
             static_cast<std::uint64_t>(number.get<std::int64_t>()) > experts) {
             place.Fail("'expert' must be the number of an expert, 1 to " +
@@ -355,6 +338,105 @@ std::string Position(std::string_view text, std::size_t byte) {
 [[noreturn]] void FailSystem(std::string_view file, std::string_view doing, int error) {
     throw SessionFileError(std::string(file) + ": " + std::string(doing) + ": " +
                            std::system_category().message(error));
+}
+
+// ---------------------------------------------------------------------------
+// The JSON layer: limits a hostile file cannot get past.
+
+std::string TooLargeText() {
+    return "the file is larger than " +
+           platform::IntToText(static_cast<std::int32_t>(kLargestFile >> 20)) +
+           " MB, more than any session needs: it is not a Vantrel session";
+}
+
+// Thrown from the parser's callback, which has no place to name.
+struct TooDeep {};
+struct DuplicateKey {
+    std::string key;
+};
+
+// The file's JSON, with no value nested deeper than kDeepestNesting and no
+// object holding a key twice. Linear in the size of the text: members go
+// into sorted maps, and each object's keys into a hash set while it is read.
+ReadJson ParseJson(std::string_view text, const Place& top) {
+    std::vector<std::unordered_set<std::string>> keys;
+    const ReadJson::parser_callback_t check = [&keys](int depth, ReadJson::parse_event_t event,
+                                                      ReadJson& parsed) {
+        switch (event) {
+            case ReadJson::parse_event_t::object_start:
+            case ReadJson::parse_event_t::array_start:
+                if (depth >= kDeepestNesting) throw TooDeep{};
+                if (event == ReadJson::parse_event_t::object_start) keys.emplace_back();
+                break;
+            case ReadJson::parse_event_t::object_end:
+                keys.pop_back();
+                break;
+            case ReadJson::parse_event_t::key:
+                if (!keys.back().insert(parsed.get_ref<const std::string&>()).second) {
+                    throw DuplicateKey{parsed.get<std::string>()};
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    };
+    try {
+        return ReadJson::parse(text, check);
+    } catch (const TooDeep&) {
+        top.Fail("not a Vantrel session: its values nest deeper than " +
+                 platform::IntToText(kDeepestNesting) + " levels");
+    } catch (const DuplicateKey& duplicate) {
+        top.Fail("not a Vantrel session: the key " + platform::Quoted(duplicate.key) +
+                 " appears twice in one object");
+    } catch (const ReadJson::parse_error& e) {
+        // e.byte counts from 1 to the byte where the parser gave up; past
+        // the last byte when the text stopped before the JSON did.
+        // The parser takes a NUL for the end of the text; a byte no JSON
+        // holds is where the text goes wrong, not where it stops.
+        const std::size_t at = e.byte == 0 ? 0 : e.byte - 1;
+        const bool forbidden = at < text.size() && static_cast<unsigned char>(text[at]) < 0x20 &&
+                               text[at] != '\t' && text[at] != '\n' && text[at] != '\r';
+        const std::string_view what = e.what();
+        if (!forbidden &&
+            (e.byte > text.size() ||
+             (e.byte == text.size() && what.find("end of input") != std::string_view::npos))) {
+            top.Fail("the file ends too early: it is not whole");
+        }
+        top.Fail("not a Vantrel session: the text is not valid JSON at " + Position(text, at));
+    } catch (const ReadJson::exception& e) {
+        // A number beyond the range of a double ("1e999"); the library's
+        // message quotes it, however long, after its own words.
+        const std::string_view what = e.what();
+        const std::size_t open = what.find('\'');
+        const std::size_t close = what.rfind('\'');
+        if (open == std::string_view::npos || close <= open) {
+            top.Fail("not a Vantrel session: a number is beyond the range of the program");
+        }
+        top.Fail("not a Vantrel session: number overflow parsing " +
+                 platform::Quoted(what.substr(open + 1, close - open - 1)));
+    }
+}
+
+// The version: a whole number from 1 to the newest this program reads. Any
+// larger number, however large (beyond 64 bits it is a JSON float), is a
+// newer Vantrel's.
+void CheckVersion(const ReadJson& version, const Place& top) {
+    const bool whole = version.is_number_integer() ||
+                       (version.is_number_float() && std::isfinite(version.get<double>()) &&
+                        std::floor(version.get<double>()) == version.get<double>());
+    if (!whole) top.Fail("'version' must be a whole number, not " + Shown(version));
+    const bool newer = version.is_number_unsigned()
+                           ? version.get<std::uint64_t>() > std::uint64_t{kFormatVersion}
+                           : version.get<double>() > kFormatVersion;
+    if (newer) {
+        top.Fail("written by a newer Vantrel (session format version " + version.dump() +
+                 "; this program reads version " + platform::IntToText(kFormatVersion) +
+                 "); open it with a newer Vantrel");
+    }
+    const bool belowOne =
+        version.is_number_unsigned() ? version.get<std::uint64_t>() < 1 : version.get<double>() < 1;
+    if (belowOne) top.Fail("'version' must be 1 or more, not " + Shown(version));
 }
 
 }  // namespace
@@ -390,45 +472,22 @@ Session ParseSession(std::string_view text, std::string_view fileName) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         top.Fail("the file is empty");
     }
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // e.byte counts from 1 to the byte where the parser gave up; past
-        // the last byte when the text stopped before the JSON did.
-        if (e.byte >= text.size()) top.Fail("the file ends too early: it is not whole");
-        top.Fail("not a Vantrel session: the text is not valid JSON at " +
-                 Position(text, e.byte == 0 ? 0 : e.byte - 1));
-    } catch (const Json::exception& e) {
-        // A number beyond the range of a double ("1e999"); the library's
-        // message quotes it after its own "[json.exception...] " tag.
-        const std::string what = e.what();
-        top.Fail("not a Vantrel session: " + what.substr(what.find("] ") + 2));
-    }
+    if (text.size() > kLargestFile) top.Fail(TooLargeText());
+    const ReadJson root = ParseJson(text, top);
     if (!root.is_object() || !root.contains("format")) {
         top.Fail("not a Vantrel session: it has no 'format' name");
     }
-    const Json& format = root["format"];
+    const ReadJson& format = root["format"];
     if (!format.is_string() || format.get<std::string>() != kFormatName) {
         top.Fail("not a Vantrel session: its format is " + Shown(format) + ", not '" +
                  std::string(kFormatName) + "'");
     }
-    const Json& version = Member(root, "version", top);
-    if (!version.is_number_integer()) {
-        top.Fail("'version' must be a whole number, not " + Shown(version));
-    }
-    const auto versionNumber = version.get<std::int64_t>();
-    if (versionNumber > kFormatVersion) {
-        top.Fail("written by a newer Vantrel (session format version " + version.dump() +
-                 "; this program reads version " + platform::IntToText(kFormatVersion) +
-                 "); open it with a newer Vantrel");
-    }
-    if (versionNumber < 1) top.Fail("'version' must be 1 or more, not " + Shown(version));
+    CheckVersion(Member(root, "version", top), top);
 
     Session session;
     session.savedBy = TextMember(root, "savedBy", top, false);
     session.notes = TextMember(root, "notes", top, false);
-    const Json& experts = Member(root, "experts", top);
+    const ReadJson& experts = Member(root, "experts", top);
     if (!experts.is_array()) top.Fail("'experts' must be a list, not " + Shown(experts));
     for (std::size_t e = 0; e < experts.size(); ++e) {
         session.experts.push_back(ReadExpert(experts[e], top.Inside(Nth("expert", e))));
@@ -479,22 +538,76 @@ std::string SessionText(const Session& session, std::string_view fileName) {
     return root.dump(2) + "\n";
 }
 
+namespace {
+
+// Where the text stops being one that JSON can hold, checked from `from`:
+// the offset of the first byte that cannot be in it, npos when every
+// character is whole and allowed. A character cut short at the end is left
+// for the next read unless `ended`.
+std::size_t FirstForbidden(std::string_view text, std::size_t& from, bool ended) {
+    while (from < text.size()) {
+        const auto c = static_cast<unsigned char>(text[from]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return from;
+        const std::size_t length = platform::Utf8CharLength(text, from);
+        if (length == 0) {
+            // Whole characters fit in four bytes: a shorter rest may be the
+            // start of one the next read completes.
+            if (!ended && text.size() - from < 4 && c >= 0xC2 && c <= 0xF4)
+                return std::string_view::npos;
+            return from;
+        }
+        from += length;
+    }
+    return std::string_view::npos;
+}
+
+// True when the text's first non-blank byte (after a byte order mark) is one
+// a session cannot start with; false while there is none yet.
+bool CannotStartSession(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;
+    // A byte order mark cut short is not yet a wrong start.
+    if (text.size() < 3 && std::string_view("\xEF\xBB\xBF").starts_with(text)) return false;
+    return text[first] != '{';
+}
+
+}  // namespace
+
+std::string ReadSessionText(int fd, std::string_view name) {
+    std::string text;
+    std::size_t checked = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) FailSystem(name, "cannot read", errno);
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > kLargestFile) Place(name).Fail(TooLargeText());
+        if (const std::size_t bad = FirstForbidden(text, checked, false);
+            bad != std::string::npos) {
+            text.resize(bad + 1);
+            return text;
+        }
+        if (CannotStartSession(text)) return text;
+    }
+    if (const std::size_t bad = FirstForbidden(text, checked, true); bad != std::string::npos) {
+        text.resize(bad + 1);
+    }
+    return text;
+}
+
 Session LoadSession(const std::filesystem::path& path) {
     const std::string name = path.string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) FailSystem(name, "cannot open", errno);
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            FailSystem(name, "cannot read", error);
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
+    try {
+        text = ReadSessionText(fd, name);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     return ParseSession(text, name);

@@ -6,6 +6,7 @@
 // temporary file in the same folder that is flushed to the disk and then
 // renamed over the target, so the old file stays whole when anything fails.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ inline constexpr std::string_view kFormatName = "vantrel-session";
 // Version 2 added an expert's picked Beta and a median's weight; version 1
 // files still read.
 inline constexpr int kFormatVersion = 2;
+
+// The limits of what a session file may be: no real session comes near
+// them, and a file past them is refused with an error naming the file, not
+// read on until memory or the stack runs out.
+inline constexpr std::size_t kLargestFile = std::size_t{64} << 20;  // bytes
+inline constexpr int kDeepestNesting = 32;  // objects and lists within each other
 
 // The suffix of session files.
 inline constexpr std::string_view kFileSuffix = ".vantrel";
@@ -45,6 +52,16 @@ std::string SessionText(const Session& session, std::string_view fileName = "ses
 // Checks every value the way reading a file does; throws SessionFileError
 // "<fileName>: <where>: <what is wrong>" at the first bad value.
 void CheckSession(const Session& session, std::string_view fileName);
+
+// The text of a session from an open file descriptor (a file, a pipe,
+// standard input), read to its end. The reading stops early, without an
+// error, at the first byte that no JSON text can hold (a NUL, another control
+// character, a byte that is not UTF-8), so the parser reports it there, and
+// after a first non-blank byte that cannot start a session (anything but
+// "{"): /dev/zero and /dev/urandom end at once. Throws SessionFileError
+// naming `name` for a text over kLargestFile bytes and with the system's
+// reason for a failed read.
+std::string ReadSessionText(int fd, std::string_view name);
 
 // Reads a session file. Throws SessionFileError naming `path` as it was
 // given: the system's reason when the file cannot be read, else what

@@ -38,52 +38,50 @@ bool LineReader::Fill() {
     }
 }
 
-namespace {
-
-// The length of a line as the limit counts it: a carriage return before the
-// line break is not part of the line.
-std::size_t CountedLength(std::string_view line) {
-    return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
-}
-
-}  // namespace
-
 LineReader::Result LineReader::Next(std::string& line) {
     if (error_ != 0) return Result::Failed;
     std::size_t searched = start_;
     bool tooLong = false;
     for (;;) {
-        const std::size_t newline = buffer_.find('\n', searched);
-        if (newline != std::string::npos) {
-            const std::string_view text(buffer_.data() + start_, newline - start_);
-            start_ = newline + 1;
-            if (tooLong || CountedLength(text) > kLongestLine) return Result::TooLong;
+        // A line ends at a line feed, a carriage return, or the two together
+        // (a carriage return alone only when it ends lines).
+        const std::size_t end = returnEndsLine_ ? buffer_.find_first_of("\r\n", searched)
+                                                : buffer_.find('\n', searched);
+        // A carriage return last in the buffer may have its line feed still
+        // to come.
+        const bool waitForFeed = end != std::string::npos && buffer_[end] == '\r' &&
+                                 end + 1 == buffer_.size() && !ended_;
+        if (end != std::string::npos && !waitForFeed) {
+            std::string_view text(buffer_.data() + start_, end - start_);
+            const bool pair =
+                buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n';
+            start_ = end + (pair ? 2 : 1);
+            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+            if (tooLong || text.size() > kLongestLine) return Result::TooLong;
             line.assign(text);
-            break;
+            return Result::Line;
         }
-        // Keep nothing of an overlong line; only its end is still wanted. One
-        // byte more than the limit may be the carriage return of a line of
-        // the longest length.
+        // Keep nothing of an overlong line; only its end is still wanted.
         if (tooLong || buffer_.size() - start_ > kLongestLine + 1) {
             tooLong = true;
-            start_ = buffer_.size();
+            // A carriage return waiting for its line feed stays.
+            start_ = waitForFeed ? end : buffer_.size();
         }
         const std::size_t had = buffer_.size() - start_;
         if (!Fill()) {
             if (error_ != 0) return Result::Failed;
             // Whatever is left belongs to this last line, answered or not.
-            const std::string_view text(buffer_.data() + start_, buffer_.size() - start_);
+            std::string_view text(buffer_.data() + start_, buffer_.size() - start_);
             start_ = buffer_.size();
-            if (tooLong || CountedLength(text) > kLongestLine) return Result::TooLong;
-            if (text.empty()) return Result::End;
+            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+            if (tooLong || text.size() > kLongestLine) return Result::TooLong;
+            if (text.empty() && !waitForFeed) return Result::End;
             // A last line without a line break.
             line.assign(text);
-            break;
+            return Result::Line;
         }
-        searched = start_ + had;
+        searched = start_ + (waitForFeed && had > 0 ? had - 1 : had);
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return Result::Line;
 }
 
 bool IsSkippable(std::string_view line) {

@@ -17,10 +17,15 @@ class LineReader {
 
     static constexpr std::size_t kLongestLine = 65536;
 
-    explicit LineReader(int fd) : fd_(fd) {}
+    // With `returnEndsLine`, a carriage return on its own ends a line too
+    // (text from an old Mac or a terminal in raw mode); else it is part of
+    // the line unless a line feed follows it.
+    explicit LineReader(int fd, bool returnEndsLine = false)
+        : fd_(fd), returnEndsLine_(returnEndsLine) {}
 
-    // The next line without its line break (and without a carriage return
-    // before it). After Failed, Error() is the errno of the failed read.
+    // The next line without its line break: a line feed, a carriage return
+    // and line feed, or (returnEndsLine) a carriage return. After Failed, Error() is the errno of
+    // the failed read.
     Result Next(std::string& line);
     int Error() const { return error_; }
 
@@ -28,6 +33,7 @@ class LineReader {
     bool Fill();  // false at the end of the input or on failure
 
     int fd_;
+    bool returnEndsLine_;
     int error_ = 0;
     bool ended_ = false;
     std::string buffer_;

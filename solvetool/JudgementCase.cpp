@@ -1,5 +1,6 @@
 #include "solvetool/JudgementCase.h"
 
+#include "fit/CommentText.h"
 #include "fit/Judgement.h"
 #include "fit/JudgementFit.h"
 #include "solvetool/Input.h"
@@ -49,7 +50,10 @@ std::vector<std::string> JudgementWords(std::string_view text) {
 JudgementRow JudgementErrorRow(std::vector<std::string> words, std::string note) {
     JudgementRow row;
     row.words = std::move(words);
-    row.result = fit::ErrorResult({}, std::move(note));
+    // The note quotes typed words; in a comment they keep only what typed
+    // text may keep there.
+    std::vector<fit::Echo> echoes = fit::QuotedEchoes(note, row.words);
+    row.result = fit::ErrorResult({}, std::move(note), std::move(echoes));
     return row;
 }
 

@@ -130,7 +130,8 @@ class Run {
 // Answers every case line of standard input; false when reading or writing
 // failed. `judgements` reads each line as a set of judgements.
 bool RunBatch(Run& run, bool judgements) {
-    LineReader reader(STDIN_FILENO);
+    // Judgements typed or pasted end their lines in any of the three ways.
+    LineReader reader(STDIN_FILENO, judgements);
     std::string line;
     for (;;) {
         bool written = true;

@@ -23,21 +23,6 @@ SessionRow PoolRow(session::PriorChoice prior, std::string name) {
     return row;
 }
 
-std::string ReadStandardInput() {
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            throw session::SessionFileError(std::string(kStandardInput) +
-                                            ": cannot read: " + std::strerror(errno));
-        }
-        if (got == 0) return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 }  // namespace
 
 std::vector<SessionRow> SessionRows(const session::Session& s, bool sensitivity) {
@@ -83,7 +68,10 @@ std::vector<SessionRow> SessionRows(const session::Session& s, bool sensitivity)
 }
 
 session::Session ReadSessionFile(const std::string& path) {
-    if (path == "-") return session::ParseSession(ReadStandardInput(), kStandardInput);
+    if (path == "-") {
+        return session::ParseSession(session::ReadSessionText(STDIN_FILENO, kStandardInput),
+                                     kStandardInput);
+    }
     return session::LoadSession(path);
 }
 

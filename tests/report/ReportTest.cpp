@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -441,6 +443,56 @@ TEST(ReportFile, AFileThatCannotBeWrittenGivesTheSystemsReasonAndLeavesTheOldOne
     QFile o(old);
     ASSERT_TRUE(o.open(QIODevice::ReadOnly));
     EXPECT_EQ(o.readAll(), QByteArray("old report"));
+}
+
+// A full disk gives the system's reason, not "Unknown error": /dev/full
+// behind a report's name fails every write with ENOSPC.
+TEST(ReportFile, AFullDiskGivesTheSystemsReason) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full cannot be written here";
+    const session::Session s = Example();
+    QTemporaryDir dir;
+    for (const char* name : {"full.html", "full.pdf"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path));
+        try {
+            Write(s, path);
+            ADD_FAILURE() << name << " written";
+        } catch (const report::ReportError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      path.toStdString() + ": cannot write the report: No space left on device");
+        }
+    }
+}
+
+// A report that no one may write is refused, even by root, who could: it
+// keeps its text and its permissions, and nothing is left beside it.
+TEST(ReportFile, AReadOnlyReportIsRefusedNotReplaced) {
+    const session::Session s = Example();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.html"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old report");
+    }
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0444), 0);
+    try {
+        Write(s, path);
+        ADD_FAILURE() << "written";
+    } catch (const report::ReportError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find(path.toStdString() + ": cannot write the report: "),
+            std::string::npos)
+            << error.what();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old report"));
+    EXPECT_EQ(
+        QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+        QFile::Permissions());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kept.html")});
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ expect 1 "$work/foreign.vantrel" no -- --report "$work/foreign.vantrel" "$work/f
 expect 1 "$work/missing.vantrel" no -- --report "$work/missing.vantrel" "$work/m.pdf"
 expect 1 "$work/plain/r.pdf: cannot write the report" no -- --report "$example" "$work/plain/r.pdf"
 expect 2 "$work/r.txt" no -- --report "$example" "$work/r.txt"
+# A name that is not UTF-8 would be written under another name.
+expect 1 "not UTF-8" no -- --report "$example" "$work/caf$(printf '\351').html"
 expect 2 "vantrel --report FILE.vantrel" any -- --report "$example"
 
 # A report replaces an older one whole.

@@ -108,6 +108,29 @@ TEST(Pool, RefusesWhatIsNotAPool) {
     EXPECT_THROW(pool.Quantile(1), std::invalid_argument);
 }
 
+// Only the ratios of the weights count: weights near the largest double,
+// whose plain total overflows, pool exactly as the same ratios in small
+// numbers do.
+TEST(Pool, HugeWeightsPoolByTheirRatios) {
+    using Components = std::vector<session::WeightedBeta>;
+    const Components huge{{1e308, {2, 5}}, {1e308, {6, 3}}};
+    const Components unit{{1, {2, 5}}, {1, {6, 3}}};
+    const session::LinearPool a(huge);
+    const session::LinearPool b(unit);
+    for (const double p : {0.05, 0.5, 0.95}) EXPECT_EQ(a.Quantile(p), b.Quantile(p));
+    EXPECT_EQ(a.Mean(), b.Mean());
+    const session::BetaShape log = session::LogPool(huge);
+    EXPECT_EQ(log.a, 4);
+    EXPECT_EQ(log.b, 4);
+    const std::vector<double> shares =
+        session::WeightShares(std::vector<double>{1.5e308, 1e308, 5e307});
+    const std::vector<double> expected{0.5, 1.0 / 3, 1.0 / 6};
+    ASSERT_EQ(shares.size(), expected.size());
+    for (std::size_t i = 0; i < shares.size(); ++i) EXPECT_NEAR(shares[i], expected[i], 4e-16);
+    EXPECT_THROW(session::WeightShares(std::vector<double>{}), std::invalid_argument);
+    EXPECT_THROW(session::WeightShares(std::vector<double>{1, INFINITY}), std::invalid_argument);
+}
+
 // A density without bound at an end is +infinity there, not an exception,
 // and the distribution function stays within [0, 1] around the ends.
 TEST(Pool, UnboundedDensityAtTheEnds) {

@@ -308,6 +308,56 @@ const std::vector<BadFile>& BadFiles() {
          "expert 1, judgement 2: 's' must be a number above 0, not '0'"},
         {"within-reversed", WithJudgement(R"({"kind":"within","l":"0.6","u":"0.2","p":"90"})"),
          "expert 1, judgement 2: 'l' must be below 'u', not 0.6 and 0.2"},
+        // Hostile files: each must give its error, not a crash, a hang, a
+        // terminal's escape sequence or a message megabytes long.
+        {"nested-too-deep",
+         R"({"z":)" + std::string(100000, '[') + std::string(100000, ']') +
+             R"(,"format":"vantrel-session","version":1,"experts":[]})",
+         "not a Vantrel session: its values nest deeper than 32 levels"},
+        {"key-twice", R"({"format":"vantrel-session","version":1,"experts":[],"experts":[]})",
+         "not a Vantrel session: the key 'experts' appears twice in one object"},
+        {"key-twice-in-a-judgement",
+         WithJudgement(R"({"kind":"quantile","p":"5","x":"0.2","x":"0.9"})"),
+         "not a Vantrel session: the key 'x' appears twice in one object"},
+        {"version-beyond-64-bits",
+         R"({"format":"vantrel-session","version":18446744073709551615,"experts":[]})",
+         "written by a newer Vantrel (session format version 18446744073709551615; this program "
+         "reads version 2); open it with a newer Vantrel"},
+        {"version-beyond-any-integer",
+         R"({"format":"vantrel-session","version":1e30,"experts":[]})",
+         "written by a newer Vantrel (session format version 1e+30; this program reads version "
+         "2); open it with a newer Vantrel"},
+        {"x-exponent-without-digits", WithJudgement(R"({"kind":"quantile","p":"5","x":"0.4e"})"),
+         "expert 1, judgement 2: 'x' must be a number between 0 and 1, not '0.4e'"},
+        {"x-exponent-sign-alone", WithJudgement(R"({"kind":"quantile","p":"5","x":"0.4e+"})"),
+         "expert 1, judgement 2: 'x' must be a number between 0 and 1, not '0.4e+'"},
+        {"kind-terminal-escapes",
+         WithJudgement(R"({"kind":"\u001b]0;PWNED\u0007\u001b[2J","x":"0.3"})"),
+         "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
+         "not '\\x1B]0;PWNED\\x07\\x1B[2J'"},
+        {"kind-with-nul", WithJudgement(R"({"kind":"me\u0000dian","x":"0.3"})"),
+         "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
+         "not 'me\\x00dian'"},
+        {"kind-five-megabytes",
+         WithJudgement(R"({"kind":")" + std::string(5000000, 'k') + R"(","x":"0.3"})"),
+         "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
+         "not '" +
+             std::string(40, 'k') + "...'"},
+        // 39 bytes of "a" and then two-byte characters: the cut comes after
+        // the first whole one, not inside it.
+        {"kind-cut-on-a-character",
+         WithJudgement(R"({"kind":")" + std::string(39, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9" +
+                       R"(","x":"0.3"})"),
+         "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
+         "not '" +
+             std::string(39, 'a') + "\xC3\xA9...'"},
+        {"choice-terminal-escapes",
+         R"({"format":"vantrel-session","version":1,"experts":[],"prior":{"choice":"\u009b2J"}})",
+         "prior: 'choice' must be one of linear-beta, log-pool, expert, not '\\xC2\\x9B2J'"},
+        {"zeros", std::string(100, '\0'),
+         "not a Vantrel session: the text is not valid JSON at line 1, column 1"},
+        {"brace-and-noise", std::string("{\xff\xfe\x01garbage"),
+         "not a Vantrel session: the text is not valid JSON at line 1, column 2"},
         {"prior-unknown",
          R"({"format":"vantrel-session","version":1,"experts":[],"prior":{"choice":"mean"}})",
          "prior: 'choice' must be one of linear-beta, log-pool, expert, not 'mean'"},
@@ -344,6 +394,56 @@ INSTANTIATE_TEST_SUITE_P(Table, BadFileTest, ::testing::ValuesIn(BadFiles()), []
     }
     return name;
 });
+
+// Endless or random input ends at its first byte, with an error naming the
+// file: the reader stops where no session can go on.
+TEST(SessionLoad, EndlessDevicesEndAtOnce) {
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        if (::access(device, R_OK) != 0) GTEST_SKIP() << device << " cannot be read here";
+        try {
+            session::LoadSession(device);
+            ADD_FAILURE() << device << " read as a session";
+        } catch (const session::SessionFileError& e) {
+            EXPECT_EQ(
+                std::string(e.what()).rfind(std::string(device) + ": not a Vantrel session", 0), 0u)
+                << e.what();
+        }
+    }
+}
+
+TEST(SessionParse, TextOverTheLimitIsRefusedUnread) {
+    std::string text = kGood;
+    text.resize(session::kLargestFile + 1, ' ');
+    try {
+        session::ParseSession(text, "huge.vantrel");
+        ADD_FAILURE() << "read a text over the limit";
+    } catch (const session::SessionFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "huge.vantrel: the file is larger than 64 MB, more than any session needs: it "
+                  "is not a Vantrel session");
+    }
+    // At the limit, blanks after the session are still a session.
+    text.resize(session::kLargestFile);
+    EXPECT_EQ(session::ParseSession(text, "big.vantrel").experts.size(), 1u);
+}
+
+// A number with thousands of digits is still a number: it reads, and keeps
+// its text.
+TEST(SessionParse, LongDecimalReadsAsANumber) {
+    const std::string x = "0." + std::string(4900, '1');
+    const Session s = session::ParseSession(
+        WithJudgement(R"({"kind":"quantile","p":"5","x":")" + x + R"("})"), "long.vantrel");
+    EXPECT_EQ(s.experts[0].judgements[1].x.text, x);
+}
+
+// Unknown members are kept out of the way in any number; the many-member
+// file of the benchmark reads (its time is the benchmark's).
+TEST(SessionParse, ManyUnknownMembersRead) {
+    std::string text = R"({"format":"vantrel-session","version":1,"experts":[])";
+    for (int i = 0; i < 20000; ++i) text += ",\"u" + std::to_string(i) + "\":0";
+    text += "}";
+    EXPECT_TRUE(session::ParseSession(text, "many.vantrel").experts.empty());
+}
 
 // The good text the table breaks reads, so each row fails for its own fault.
 TEST(SessionParse, TheTablesStartingPointReads) {

@@ -439,6 +439,38 @@ TEST(SolveToolJudgementTest, TypedTextStaysInsideItsField) {
     EXPECT_EQ(rows[1][kMethod], "moments");
 }
 
+// Every way of ending a line ends a case: LF, CR LF, and CR alone (which
+// once merged two cases into one), also across the reads of a pipe.
+TEST(SolveToolJudgementTest, EveryLineEndEndsACase) {
+    const std::string cases[] = {"mean 0.3 sd 0.1", "within 0.2 0.6 90", "mode 0.2, q 95 0.4",
+                                 "q 25 0.25 q 50 0.30 q 75 0.40"};
+    for (const std::string_view end : {"\n", "\r\n", "\r"}) {
+        std::string input;
+        for (const std::string& c : cases) input += c + std::string(end);
+        const auto rows = Rows(RunTool({"--judgements"}, input).out);
+        ASSERT_EQ(rows.size(), std::size(cases)) << "line end " << static_cast<int>(end[0]);
+        EXPECT_EQ(rows[0][kMethod], "moments");
+        EXPECT_EQ(rows[3][kMethod], "least squares");
+    }
+    // A CR LF split by the end of a read still ends one line, not two.
+    const std::string longCase = "mean 0.3 sd 0.1" + std::string(4096 - 15 - 1, ' ');
+    const auto rows = Rows(RunTool({"--judgements"}, longCase + "\r\nmedian 0.4 q 90 0.6\r\n").out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][kMethod], "moments");
+}
+
+// Typed text quoted in an error note keeps only letters, digits, space and
+// ".+-" in a comment, as --help promises: "coding:xyz" on the first line of
+// Python would be read as the file's encoding.
+TEST(SolveToolJudgementTest, ErrorCommentsKeepTypedTextInert) {
+    for (const char* format : {"scipy", "pymc", "preliz", "r", "stan", "jags"}) {
+        const ToolRun run = RunTool({"--judgements", "--format", format, "coding:xyz", "x=1"});
+        EXPECT_EQ(run.out.find("coding:"), std::string::npos) << format << ": " << run.out;
+        EXPECT_NE(run.out.find("coding\\x3Axyz"), std::string::npos) << format << ": " << run.out;
+        EXPECT_EQ(run.out.find("x=1"), std::string::npos) << format << ": " << run.out;
+    }
+}
+
 TEST(SolveToolJudgementTest, ThreeThousandLineBatchRunsToTheEndInOrder) {
     const struct {
         std::string line;
