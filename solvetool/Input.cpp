@@ -73,9 +73,12 @@ LineReader::Result LineReader::Next(std::string& line) {
             // Whatever is left belongs to this last line, answered or not.
             std::string_view text(buffer_.data() + start_, buffer_.size() - start_);
             start_ = buffer_.size();
+            // Nothing left is the end; a carriage return alone is still a
+            // (blank) last line.
+            const bool nothingLeft = text.empty();
             if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
             if (tooLong || text.size() > kLongestLine) return Result::TooLong;
-            if (text.empty() && !waitForFeed) return Result::End;
+            if (nothingLeft) return Result::End;
             // A last line without a line break.
             line.assign(text);
             return Result::Line;
