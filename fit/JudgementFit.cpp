@@ -657,15 +657,17 @@ constexpr int kTotalGrid = 41;
 constexpr double kNear = 1.5;
 constexpr int kNearGrid = 13;
 
-EntropyPoint BestTotalNear(const Target& target, double s, double around) {
+// Every total in [lo, hi] at which the Beta of mean logit s puts the mass
+// asked (turns of the mass first, then one root in each monotone piece),
+// each with its entropy.
+std::vector<EntropyPoint> TotalsMeetingMass(const Target& target, double s, double lo, double hi,
+                                            int grid) {
     const auto g = [&](double t) {
         const auto [a, b] = MeanShapes(s, t);
         return Residual(target, a, b);
     };
-    const double lo = std::max(around - kNear, kTotalMin);
-    const double hi = std::min(around + kNear, kTotalMax);
-    const std::vector<Node> nodes = FamilyNodes(g, lo, hi, kNearGrid);
-    EntropyPoint best;
+    std::vector<EntropyPoint> roots;
+    const std::vector<Node> nodes = FamilyNodes(g, lo, hi, grid);
     for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
         const Node& l = nodes[k];
         const Node& r = nodes[k + 1];
@@ -676,8 +678,17 @@ EntropyPoint BestTotalNear(const Target& target, double s, double around) {
             Policy());
         const double t = (res.first + res.second) / 2;
         const auto [a, b] = MeanShapes(s, t);
-        const double h = Entropy(a, b);
-        if (h > best.h) best = {t, h};
+        roots.push_back({t, Entropy(a, b)});
+    }
+    return roots;
+}
+
+EntropyPoint BestTotalNear(const Target& target, double s, double around) {
+    const double lo = std::max(around - kNear, kTotalMin);
+    const double hi = std::min(around + kNear, kTotalMax);
+    EntropyPoint best;
+    for (const EntropyPoint& p : TotalsMeetingMass(target, s, lo, hi, kNearGrid)) {
+        if (p.h > best.h) best = p;
     }
     return best;
 }
@@ -723,24 +734,9 @@ std::optional<std::pair<double, double>> MaximumEntropy(const Target& target) {
     };
     std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < means.size(); ++i) {
-        const double s = means[i];
-        const auto g = [&](double t) {
-            const auto [a, b] = MeanShapes(s, t);
-            return Residual(target, a, b);
-        };
-        const std::vector<Node> nodes = FamilyNodes(g, kTotalMin, kTotalMax, kTotalGrid);
-        for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
-            const Node& l = nodes[k];
-            const Node& r = nodes[k + 1];
-            if (!(std::isfinite(l.g) && std::isfinite(r.g)) || (l.g < 0) == (r.g < 0)) continue;
-            std::uintmax_t iterations = 200;
-            const auto res = boost::math::tools::toms748_solve(
-                g, l.t, r.t, l.g, r.g, boost::math::tools::eps_tolerance<double>(52), iterations,
-                Policy());
-            const double t = (res.first + res.second) / 2;
-            const auto [a, b] = MeanShapes(s, t);
-            const double h = Entropy(a, b);
-            if (std::isfinite(h)) candidates.push_back({i, {t, h}});
+        for (const EntropyPoint& p :
+             TotalsMeetingMass(target, means[i], kTotalMin, kTotalMax, kTotalGrid)) {
+            if (std::isfinite(p.h)) candidates.push_back({i, p});
         }
     }
     if (candidates.empty()) return std::nullopt;
