@@ -340,6 +340,27 @@ std::string Position(std::string_view text, std::size_t byte) {
                            std::system_category().message(error));
 }
 
+// Where the text stops being one that JSON can hold, checked from `from`:
+// the offset of the first byte that cannot be in it, npos when every
+// character is whole and allowed. A character cut short at the end is left
+// for the next read unless `ended`.
+std::size_t FirstForbidden(std::string_view text, std::size_t& from, bool ended) {
+    while (from < text.size()) {
+        const auto c = static_cast<unsigned char>(text[from]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return from;
+        const std::size_t length = platform::Utf8CharLength(text, from);
+        if (length == 0) {
+            // Whole characters fit in four bytes: a shorter rest may be the
+            // start of one the next read completes.
+            if (!ended && text.size() - from < 4 && c >= 0xC2 && c <= 0xF4)
+                return std::string_view::npos;
+            return from;
+        }
+        from += length;
+    }
+    return std::string_view::npos;
+}
+
 // ---------------------------------------------------------------------------
 // The JSON layer: limits a hostile file cannot get past.
 
@@ -392,15 +413,19 @@ ReadJson ParseJson(std::string_view text, const Place& top) {
     } catch (const ReadJson::parse_error& e) {
         // e.byte counts from 1 to the byte where the parser gave up; past
         // the last byte when the text stopped before the JSON did.
-        // The parser takes a NUL for the end of the text; a byte no JSON
-        // holds is where the text goes wrong, not where it stops.
         const std::size_t at = e.byte == 0 ? 0 : e.byte - 1;
-        const bool forbidden = at < text.size() && static_cast<unsigned char>(text[at]) < 0x20 &&
-                               text[at] != '\t' && text[at] != '\n' && text[at] != '\r';
+        // A byte no JSON holds (a control byte, or one that starts no whole
+        // UTF-8 character) is where the text goes wrong, though the parser
+        // may only give up after it or past the end: the parser takes a NUL
+        // for the end, and the reader keeps no more than the first such byte.
+        std::size_t from = 0;
+        if (const std::size_t bad = FirstForbidden(text, from, true);
+            bad != std::string_view::npos && bad <= at) {
+            top.Fail("not a Vantrel session: the text is not valid JSON at " + Position(text, bad));
+        }
         const std::string_view what = e.what();
-        if (!forbidden &&
-            (e.byte > text.size() ||
-             (e.byte == text.size() && what.find("end of input") != std::string_view::npos))) {
+        if (e.byte > text.size() ||
+            (e.byte == text.size() && what.find("end of input") != std::string_view::npos)) {
             top.Fail("the file ends too early: it is not whole");
         }
         top.Fail("not a Vantrel session: the text is not valid JSON at " + Position(text, at));
@@ -539,27 +564,6 @@ std::string SessionText(const Session& session, std::string_view fileName) {
 }
 
 namespace {
-
-// Where the text stops being one that JSON can hold, checked from `from`:
-// the offset of the first byte that cannot be in it, npos when every
-// character is whole and allowed. A character cut short at the end is left
-// for the next read unless `ended`.
-std::size_t FirstForbidden(std::string_view text, std::size_t& from, bool ended) {
-    while (from < text.size()) {
-        const auto c = static_cast<unsigned char>(text[from]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return from;
-        const std::size_t length = platform::Utf8CharLength(text, from);
-        if (length == 0) {
-            // Whole characters fit in four bytes: a shorter rest may be the
-            // start of one the next read completes.
-            if (!ended && text.size() - from < 4 && c >= 0xC2 && c <= 0xF4)
-                return std::string_view::npos;
-            return from;
-        }
-        from += length;
-    }
-    return std::string_view::npos;
-}
 
 // True when the text's first non-blank byte (after a byte order mark) is one
 // a session cannot start with; false while there is none yet.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -358,6 +359,17 @@ const std::vector<BadFile>& BadFiles() {
          "not a Vantrel session: the text is not valid JSON at line 1, column 1"},
         {"brace-and-noise", std::string("{\xff\xfe\x01garbage"),
          "not a Vantrel session: the text is not valid JSON at line 1, column 2"},
+        // The reader keeps the text up to its first byte that starts no
+        // whole character; the parser then runs past the end, but the text
+        // went wrong at that byte and did not end early.
+        {"half-a-byte-order-mark",
+         std::string("\xEF\x9A"
+                     "A session"),
+         "not a Vantrel session: the text is not valid JSON at line 1, column 1"},
+        {"key-cut-by-a-stray-byte", std::string("{\"\xC3(format\": 1}"),
+         "not a Vantrel session: the text is not valid JSON at line 1, column 3"},
+        {"value-cut-by-a-stray-byte", std::string("{\n \"format\": \"vantrel\xE2\x82-session\"}"),
+         "not a Vantrel session: the text is not valid JSON at line 2, column 20"},
         {"prior-unknown",
          R"({"format":"vantrel-session","version":1,"experts":[],"prior":{"choice":"mean"}})",
          "prior: 'choice' must be one of linear-beta, log-pool, expert, not 'mean'"},
@@ -407,6 +419,33 @@ TEST(SessionLoad, EndlessDevicesEndAtOnce) {
             EXPECT_EQ(
                 std::string(e.what()).rfind(std::string(device) + ": not a Vantrel session", 0), 0u)
                 << e.what();
+        }
+    }
+}
+
+// Random bytes after each start a session or its noise can have never read
+// as a session, nor as a session cut short: the text is not one.
+TEST(SessionLoad, RandomBytesAreNotASession) {
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const std::string start : {"", "{", "{\"", " {\"", "\xEF", "\xEF\xBB", "{\"format\":\""}) {
+        for (int i = 0; i < 1000; ++i) {
+            std::string text = start;
+            for (int k = 0; k < 256; ++k) text += static_cast<char>(byte(random));
+            int ends[2];
+            ASSERT_EQ(::pipe(ends), 0);
+            ASSERT_EQ(::write(ends[1], text.data(), text.size()),
+                      static_cast<ssize_t>(text.size()));
+            ::close(ends[1]);
+            const std::string read = session::ReadSessionText(ends[0], "noise");
+            ::close(ends[0]);
+            try {
+                session::ParseSession(read, "noise");
+                ADD_FAILURE() << "random bytes read as a session";
+            } catch (const session::SessionFileError& e) {
+                ASSERT_EQ(std::string(e.what()).rfind("noise: not a Vantrel session", 0), 0u)
+                    << e.what();
+            }
         }
     }
 }
