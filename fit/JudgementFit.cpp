@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "fit/IncompleteBeta.h"
 #include "platform/FloatCheck.h"
 #include "platform/NumberText.h"
 
@@ -44,7 +45,7 @@ constexpr double kLogMax = 27.631021115928547;   // ln 1e12
 double Cdf(double a, double b, double x) {
     if (!(x > 0)) return 0;
     if (!(x < 1)) return 1;
-    return boost::math::ibeta(a, b, x, Policy());
+    return IncompleteBeta(a, b, x);
 }
 
 // One statement about mass: `p` of it in (lo, hi] (lo = 0 for a quantile),
