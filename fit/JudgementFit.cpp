@@ -285,16 +285,18 @@ Corner Evaluate(const std::vector<Target>& targets, double u, double v) {
 
 struct Cell {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    std::vector<double> fLow;   // F at (u1, v0): the smallest over the cell
-    std::vector<double> fHigh;  // F at (u0, v1): the largest
+    // F at (u1, v0), the smallest over the cell, and at (u0, v1), the
+    // largest: the corners' own values, which outlive the cell.
+    const std::vector<double>* fLow = nullptr;
+    const std::vector<double>* fHigh = nullptr;
     double bound = 0;
 };
 
 double CellBound(const std::vector<Target>& targets, const Cell& c) {
     double s = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const double lo = std::min(c.fLow[i], c.fHigh[i]);
-        const double hi = std::max(c.fLow[i], c.fHigh[i]);
+        const double lo = std::min((*c.fLow)[i], (*c.fHigh)[i]);
+        const double hi = std::max((*c.fLow)[i], (*c.fHigh)[i]);
         if (!(std::isfinite(lo) && std::isfinite(hi))) return 0;
         const double p = targets[i].p;
         const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);
@@ -368,8 +370,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     const auto at = [&](int i, int j) -> const Corner& { return *grid[i * (kTopCells + 1) + j]; };
     for (int i = 0; i < kTopCells; ++i) {
         for (int j = 0; j < kTopCells; ++j) {
-            Cell c{at(i, j).u,     at(i + 1, j).u, at(i, j).v, at(i, j + 1).v,
-                   at(i + 1, j).f, at(i, j + 1).f, 0};
+            Cell c{at(i, j).u,      at(i + 1, j).u,  at(i, j).v, at(i, j + 1).v,
+                   &at(i + 1, j).f, &at(i, j + 1).f, 0};
             c.bound = CellBound(targets, c);
             if (!ruledOut(c.bound)) {
                 heap.push_back(std::move(c));
@@ -409,10 +411,10 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         const Corner& middle = corner(um, vm);
         const Corner& right = corner(c.u1, vm);
         const Corner& top = corner(um, c.v1);
-        Cell quarters[4] = {{c.u0, um, c.v0, vm, bottom.f, left.f, 0},
-                            {um, c.u1, c.v0, vm, c.fLow, middle.f, 0},
-                            {c.u0, um, vm, c.v1, middle.f, c.fHigh, 0},
-                            {um, c.u1, vm, c.v1, right.f, top.f, 0}};
+        Cell quarters[4] = {{c.u0, um, c.v0, vm, &bottom.f, &left.f, 0},
+                            {um, c.u1, c.v0, vm, c.fLow, &middle.f, 0},
+                            {c.u0, um, vm, c.v1, &middle.f, c.fHigh, 0},
+                            {um, c.u1, vm, c.v1, &right.f, &top.f, 0}};
         for (Cell& q : quarters) {
             q.bound = CellBound(targets, q);
             if (ruledOut(q.bound)) continue;
