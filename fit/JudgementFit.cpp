@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <boost/math/distributions/beta.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/digamma.hpp>
@@ -14,8 +15,10 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
+#include "fit/IncompleteBeta.h"
 #include "platform/FloatCheck.h"
 #include "platform/NumberText.h"
 
@@ -42,7 +45,7 @@ constexpr double kLogMax = 27.631021115928547;   // ln 1e12
 double Cdf(double a, double b, double x) {
     if (!(x > 0)) return 0;
     if (!(x < 1)) return 1;
-    return boost::math::ibeta(a, b, x, Policy());
+    return IncompleteBeta(a, b, x);
 }
 
 // One statement about mass: `p` of it in (lo, hi] (lo = 0 for a quantile),
@@ -282,16 +285,18 @@ Corner Evaluate(const std::vector<Target>& targets, double u, double v) {
 
 struct Cell {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    std::vector<double> fLow;   // F at (u1, v0): the smallest over the cell
-    std::vector<double> fHigh;  // F at (u0, v1): the largest
+    // F at (u1, v0), the smallest over the cell, and at (u0, v1), the
+    // largest: the corners' own values, which outlive the cell.
+    const std::vector<double>* fLow = nullptr;
+    const std::vector<double>* fHigh = nullptr;
     double bound = 0;
 };
 
 double CellBound(const std::vector<Target>& targets, const Cell& c) {
     double s = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const double lo = std::min(c.fLow[i], c.fHigh[i]);
-        const double hi = std::max(c.fLow[i], c.fHigh[i]);
+        const double lo = std::min((*c.fLow)[i], (*c.fHigh)[i]);
+        const double hi = std::max((*c.fLow)[i], (*c.fHigh)[i]);
         if (!(std::isfinite(lo) && std::isfinite(hi))) return 0;
         const double p = targets[i].p;
         const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);
@@ -331,20 +336,42 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         if (c.s < best.s * (1 - kMargin)) descend({c.u, c.v, c.s});
     };
     const auto later = [](const Cell& l, const Cell& r) { return l.bound > r.bound; };
+    // Neighbouring cells share the corners on their common edge: each corner
+    // is evaluated (and considered for a descent) once, when first needed.
+    // A corner's coordinates are the same doubles from either side (the mean
+    // of the same two ends), so they key it exactly.
+    struct Key {
+        std::uint64_t u, v;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::uint64_t>()(k.u * 0x9E3779B97F4A7C15ULL ^ k.v);
+        }
+    };
+    std::unordered_map<Key, Corner, KeyHash> corners;
+    const auto corner = [&](double u, double v) -> const Corner& {
+        const Key key{std::bit_cast<std::uint64_t>(u), std::bit_cast<std::uint64_t>(v)};
+        auto it = corners.find(key);
+        if (it == corners.end()) {
+            it = corners.emplace(key, Evaluate(targets, u, v)).first;
+            consider(it->second);
+        }
+        return it->second;
+    };
     std::vector<Cell> heap;
     const double step = (kLogMax - kLogMin) / kTopCells;
-    std::vector<Corner> grid;
+    std::vector<const Corner*> grid;
     for (int i = 0; i <= kTopCells; ++i) {
         for (int j = 0; j <= kTopCells; ++j) {
-            grid.push_back(Evaluate(targets, kLogMin + step * i, kLogMin + step * j));
+            grid.push_back(&corner(kLogMin + step * i, kLogMin + step * j));
         }
     }
-    for (const Corner& c : grid) consider(c);
-    const auto at = [&](int i, int j) -> const Corner& { return grid[i * (kTopCells + 1) + j]; };
+    const auto at = [&](int i, int j) -> const Corner& { return *grid[i * (kTopCells + 1) + j]; };
     for (int i = 0; i < kTopCells; ++i) {
         for (int j = 0; j < kTopCells; ++j) {
-            Cell c{at(i, j).u,     at(i + 1, j).u, at(i, j).v, at(i, j + 1).v,
-                   at(i + 1, j).f, at(i, j + 1).f, 0};
+            Cell c{at(i, j).u,      at(i + 1, j).u,  at(i, j).v, at(i, j + 1).v,
+                   &at(i + 1, j).f, &at(i, j + 1).f, 0};
             c.bound = CellBound(targets, c);
             if (!ruledOut(c.bound)) {
                 heap.push_back(std::move(c));
@@ -377,17 +404,17 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
             if (!near) descend({um, vm, 0});
             continue;
         }
-        // Five new corners serve the four quarters; the parent's two are kept.
-        const Corner bottom = Evaluate(targets, um, c.v0);
-        const Corner left = Evaluate(targets, c.u0, vm);
-        const Corner middle = Evaluate(targets, um, vm);
-        const Corner right = Evaluate(targets, c.u1, vm);
-        const Corner top = Evaluate(targets, um, c.v1);
-        for (const Corner* k : {&bottom, &left, &middle, &right, &top}) consider(*k);
-        Cell quarters[4] = {{c.u0, um, c.v0, vm, bottom.f, left.f, 0},
-                            {um, c.u1, c.v0, vm, c.fLow, middle.f, 0},
-                            {c.u0, um, vm, c.v1, middle.f, c.fHigh, 0},
-                            {um, c.u1, vm, c.v1, right.f, top.f, 0}};
+        // Five corners serve the four quarters (those on an edge may be known
+        // from the neighbour across it); the parent's two are kept.
+        const Corner& bottom = corner(um, c.v0);
+        const Corner& left = corner(c.u0, vm);
+        const Corner& middle = corner(um, vm);
+        const Corner& right = corner(c.u1, vm);
+        const Corner& top = corner(um, c.v1);
+        Cell quarters[4] = {{c.u0, um, c.v0, vm, &bottom.f, &left.f, 0},
+                            {um, c.u1, c.v0, vm, c.fLow, &middle.f, 0},
+                            {c.u0, um, vm, c.v1, &middle.f, c.fHigh, 0},
+                            {um, c.u1, vm, c.v1, &right.f, &top.f, 0}};
         for (Cell& q : quarters) {
             q.bound = CellBound(targets, q);
             if (ruledOut(q.bound)) continue;

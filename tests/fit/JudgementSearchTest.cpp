@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ReferenceTable.h"
+#include "fit/IncompleteBeta.h"
 #include "fit/JudgementFit.h"
 #include "platform/NumberText.h"
 
@@ -30,6 +31,42 @@ double WeightedSum(const fit::JudgementSet& set, double a, double b) {
         s += j.weight.value * r * r;
     }
     return s;
+}
+
+// The fitter's own incomplete beta is the library's routine with its
+// factorials tabled once: the same doubles everywhere in the fitter's
+// bounds (a, b from 1e-6 to 1e12), the series for one small and one large
+// shape, the integer and half-integer shapes with their finite sums, and x
+// near both ends included.
+TEST(IncompleteBeta, IsTheLibraryRoutineToTheLastBit) {
+    namespace bmp = boost::math::policies;
+    using Policy =
+        bmp::policy<bmp::promote_double<false>, bmp::domain_error<bmp::ignore_error>,
+                    bmp::overflow_error<bmp::ignore_error>,
+                    bmp::evaluation_error<bmp::ignore_error>, bmp::pole_error<bmp::ignore_error>,
+                    bmp::underflow_error<bmp::ignore_error>, bmp::denorm_error<bmp::ignore_error>>;
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> logShape(std::log(1e-6), std::log(1e12));
+    std::uniform_real_distribution<double> unit(0, 1);
+    int differing = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double a = std::exp(logShape(random));
+        double b = std::exp(logShape(random));
+        const double u = unit(random);
+        const double x = i % 3 == 0 ? u * 1e-3 : (i % 3 == 1 ? 1 - u * 1e-3 : u);
+        if (i % 7 == 0) a = std::floor(a) + (i % 2 == 0 ? 0.5 : 1.0);
+        if (i % 11 == 0) b = std::floor(b) + 1;
+        if (i % 13 == 0) a = 1;
+        if (i % 17 == 0) b = 0.5;
+        const double want = boost::math::ibeta(a, b, x, Policy());
+        const double got = fit::IncompleteBeta(a, b, x);
+        const bool same = got == want || (std::isnan(got) && std::isnan(want));
+        if (!same && ++differing <= 5) {
+            ADD_FAILURE() << "I_" << x << "(" << a << ", " << b << "): " << got << " against "
+                          << want;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(LeastSquaresSearch, FindsTheGlobalMinimumOfSetsNoBetaMeets) {

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace fit {
+
+// The regularised incomplete beta function I_x(a, b): the same doubles as
+// Boost.Math's ibeta with promotion to long double off and every error
+// ignored (NaN where it cannot be evaluated), without building the
+// factorial table on every call of its series for one small and one large
+// shape. For the fitter only; the calculator keeps its own path.
+double IncompleteBeta(double a, double b, double x);
+
+}  // namespace fit
