@@ -206,6 +206,26 @@ std::string SensitivityJson(const std::optional<Sensitivity>& sensitivity) {
         .Close();
 }
 
+// The judgements that pull against each other: their places, the others'
+// and those alone's worst miss, and the words the note ends with.
+std::string ConflictJson(const std::optional<Conflict>& conflict) {
+    if (!conflict) return "null";
+    const auto places = [](const std::vector<std::size_t>& list) {
+        std::string text = "[";
+        for (const std::size_t i : list) {
+            text += text.size() == 1 ? "" : ",";
+            text += platform::IntToText(static_cast<std::int32_t>(i));
+        }
+        return text + "]";
+    };
+    return JsonObject()
+        .Add("pulling", places(conflict->pulling))
+        .Add("against", places(conflict->against))
+        .Add("worst", JsonValue(conflict->worstWithout))
+        .Add("text", JsonString(conflict->text))
+        .Close();
+}
+
 // The members a judgement case adds after today's.
 void AddJudgementMembers(JsonObject& json, const FitResult& r,
                          const std::optional<std::string>& caseText) {
@@ -238,6 +258,7 @@ void AddJudgementMembers(JsonObject& json, const FitResult& r,
     }
     json.Add("alternatives", alternatives + "]");
     json.Add("sensitivity", SensitivityJson(r.sensitivity));
+    json.Add("conflict", ConflictJson(r.conflict));
 }
 
 // Which object Json writes: the calculator's case (with or without the texts

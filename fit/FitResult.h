@@ -65,6 +65,20 @@ struct FittedNumbers {
     double quantile95 = 0;
 };
 
+// Judgements that pull against each other: the group (one or two judgements)
+// whose removal lowers the compromise's worst miss most, and the rest it
+// pulls against; set only when the compromise misses by more than half a
+// point.
+struct Conflict {
+    std::vector<std::size_t> pulling;  // places in the set, from 0
+    std::vector<std::size_t> against;
+    // The worst miss, in percentage points, of the fit of the others alone.
+    double worstWithout = 0;
+    // "the median 0.252 pulls against the mode 0.254 and the 5 % and 95 %
+    // quantiles", as the note ends.
+    std::string text;
+};
+
 struct FitResult {
     Statements statements;
     Outcome outcome = Outcome::Error;
@@ -94,6 +108,8 @@ struct FitResult {
     // path: the exact two-quantile root when its own answer misses).
     std::vector<Alternative> alternatives;
     std::optional<Sensitivity> sensitivity;
+    // For an approximate fit of judgements that pull against each other.
+    std::optional<Conflict> conflict;
 };
 
 // The largest miss of a quantile or mass judgement, in percentage points

@@ -1243,6 +1243,145 @@ FitResult Fit(const JudgementSet& set) {
 }
 
 // ---------------------------------------------------------------------------
+// Judgements that pull against each other.
+//
+// When the compromise misses by more than half a point, the set is fitted
+// again without each judgement and without each pair; of the groups whose
+// removal leaves the others fitted best (a rest met within half a point
+// counts as met, whatever its miss), one is named with the rest it pulls
+// against. Only for approximate fits of a few judgements: at most
+// n + n(n - 1)/2 fits of the rest (pairs up to six judgements), none for a
+// fit that meets its judgements.
+
+// The most judgements searched one by one, and in pairs.
+constexpr std::size_t kConflictMost = 8;
+constexpr std::size_t kConflictPairsMost = 6;
+
+// A judgement's miss under Beta(a, b) in percentage points: a mass's own; a
+// mode's or mean's the mass between the value asked and the one fitted; a
+// missed sd counts in full.
+double PointsMissed(const Judgement& asked, const JudgementResult& j, double a, double b) {
+    if (IsMass(asked)) return std::fabs(j.miss);
+    if (j.met) return 0;
+    if (asked.kind == JudgementKind::Sd || !std::isfinite(j.fitted)) return 100;
+    return 100 * std::fabs(Cdf(a, b, j.fitted) - Cdf(a, b, j.asked));
+}
+
+// "the mode 0.254", "the 5 % and 95 % quantiles": judgements by name, the
+// quantiles together.
+std::string ConflictNames(const JudgementSet& set, const std::vector<std::size_t>& places) {
+    std::vector<std::string> percents;
+    for (const std::size_t i : places) {
+        const Judgement& j = set.judgements[i];
+        if (j.kind == JudgementKind::Quantile) percents.push_back(Text(j.percent) + " %");
+    }
+    std::vector<std::string> parts;
+    bool quantilesNamed = false;
+    for (const std::size_t i : places) {
+        const Judgement& j = set.judgements[i];
+        if (j.kind == JudgementKind::Quantile) {
+            if (!quantilesNamed) {
+                parts.push_back("the " + JoinAnd(percents) +
+                                (percents.size() == 1 ? " quantile" : " quantiles"));
+            }
+            quantilesNamed = true;
+        } else if (j.kind == JudgementKind::Within) {
+            parts.push_back(JudgementName(j));
+        } else {
+            parts.push_back(JudgementName(j) + " " + Text(j.x));
+        }
+    }
+    return JoinAnd(parts);
+}
+
+std::optional<Conflict> FindConflict(const JudgementSet& set, const FitResult& fit) {
+    const std::size_t n = set.judgements.size();
+    const double worst = WorstMiss(fit);
+    if (fit.outcome != Outcome::Approximate || !(worst > 0.5) || n < 3 || n > kConflictMost)
+        return std::nullopt;
+    struct Candidate {
+        std::vector<std::size_t> group;
+        std::vector<std::size_t> rest;
+        double restWorst = 0;
+        double rank = 0;
+        double cross = 0;
+    };
+    std::vector<Candidate> candidates;
+    const auto consider = [&](std::vector<std::size_t> group) {
+        Candidate c;
+        JudgementSet rest;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::find(group.begin(), group.end(), i) != group.end()) continue;
+            c.rest.push_back(i);
+            rest.judgements.push_back(set.judgements[i]);
+        }
+        const FitResult f = Fit(rest);
+        if (!HasSolution(f.outcome)) return;
+        const auto a = static_cast<double>(f.a);
+        const auto b = static_cast<double>(f.b);
+        for (const JudgementResult& j : f.judgements)
+            c.restWorst = std::fmax(c.restWorst, PointsMissed(rest.judgements[j.index], j, a, b));
+        const std::vector<JudgementResult> all = Judge(set, a, b);
+        for (const std::size_t i : group)
+            c.cross = std::fmax(c.cross, PointsMissed(set.judgements[i], all[i], a, b));
+        c.rank = c.restWorst < 0.5 ? 0 : c.restWorst;
+        c.group = std::move(group);
+        candidates.push_back(std::move(c));
+    };
+    for (std::size_t i = 0; i < n; ++i) consider({i});
+    for (std::size_t i = 0; i < n && n <= kConflictPairsMost; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) consider({i, j});
+    if (candidates.empty()) return std::nullopt;
+    // The removals that leave the others best (met, or the least miss).
+    double least = candidates.front().rank;
+    for (const Candidate& c : candidates) least = std::fmin(least, c.rank);
+    // Named only when leaving a group out lowers the worst miss clearly.
+    if (!(least < worst - 0.5)) return std::nullopt;
+    std::vector<const Candidate*> ways;
+    std::vector<int> share(n, 0);
+    for (const Candidate& c : candidates) {
+        if (c.rank != least) continue;
+        ways.push_back(&c);
+        for (const std::size_t i : c.group) ++share[i];
+    }
+    // Of those, the fewest judgements; then the ones that take part in the
+    // most of those ways out (a mode and a median that contradict each other
+    // each leave with any of the others); then the group the others' fit
+    // misses most.
+    const auto shareOf = [&](const Candidate& c) {
+        int total = 0;
+        for (const std::size_t i : c.group) total += share[i];
+        return total;
+    };
+    const Candidate* best = ways.front();
+    for (const Candidate* c : ways) {
+        if (c->group.size() != best->group.size()) {
+            if (c->group.size() < best->group.size()) best = c;
+            continue;
+        }
+        const int mine = shareOf(*c);
+        const int theirs = shareOf(*best);
+        if (mine > theirs || (mine == theirs && c->cross > best->cross)) best = c;
+    }
+    Conflict conflict;
+    conflict.pulling = best->group;
+    conflict.against = best->rest;
+    conflict.worstWithout = best->restWorst;
+    const bool one = best->group.size() == 1;
+    conflict.text =
+        ConflictNames(set, best->group) + (one ? " pulls" : " pull") + " against " +
+        ConflictNames(set, best->rest) + " (without " + (one ? "it" : "them") +
+        (best->rank == 0 ? " the others are met)"
+                         : " the worst miss is " + PercentText(best->restWorst) + " points)");
+    return conflict;
+}
+
+// Names the judgements that pull against each other at the end of the note.
+void NoteConflict(FitResult& r) {
+    if (r.conflict && r.outcome == Outcome::Approximate) r.note += "; " + r.conflict->text;
+}
+
+// ---------------------------------------------------------------------------
 // Refits for the sensitivity: a and b only, warm from the fit.
 //
 // A moved judgement moves the answer a little, so each method starts from
@@ -1586,6 +1725,10 @@ FitResult FitJudgements(const JudgementSet& set, const FitOptions& options) {
     // floating-point flags must not reach the calculator's next calculation.
     const platform::fp::KeptFloatStatus kept;
     FitResult r = Fit(set);
+    if (options.conflicts) {
+        r.conflict = FindConflict(set, r);
+        NoteConflict(r);
+    }
     if (options.sensitivity && HasSolution(r.outcome)) {
         r.sensitivity = SetSensitivity(set, static_cast<double>(r.a), static_cast<double>(r.b));
     }
@@ -1651,6 +1794,7 @@ FitResult WithAlternative(const JudgementSet& set, const FitResult& fit, std::si
     r.fitted = Numbers(set, picked.a, picked.b);
     r.sensitivity.reset();
     SetVerdict(set, fit.note.rfind("no member of the", 0) == 0, r);
+    NoteConflict(r);
     return r;
 }
 

@@ -38,6 +38,10 @@ struct FitOptions {
     // Refit with each judgement moved by its precision and fill
     // FitResult::sensitivity (several refits per judgement).
     bool sensitivity = false;
+    // When the best compromise misses by more than half a point, name the
+    // judgements that pull against each other (FitResult::conflict, and at
+    // the end of the note): up to n + n(n - 1)/2 fits of the others.
+    bool conflicts = true;
 };
 
 // Fits the set. Never throws: bad sets give an Error result with the reason.

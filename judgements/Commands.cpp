@@ -32,6 +32,8 @@ void DocumentCommand::redo() {
 
 void DocumentCommand::undo() {
     apply_(before_);
+    // The stack deletes a step made obsolete by its own undo.
+    if (drop_) setObsolete(true);
 }
 
 }  // namespace judgements

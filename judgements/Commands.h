@@ -42,6 +42,9 @@ class DocumentCommand : public QUndoCommand {
     bool mergeWith(const QUndoCommand* other) override;
     void redo() override;
     void undo() override;
+    // Undone once more, the step leaves the stack instead of waiting to be
+    // redone (an edit cancelled with Esc).
+    void DropOnUndo() { drop_ = true; }
 
   private:
     std::function<void(const DocumentState&)> apply_;
@@ -49,6 +52,7 @@ class DocumentCommand : public QUndoCommand {
     DocumentState after_;
     Merge merge_;
     long long key_;
+    bool drop_ = false;
 };
 
 }  // namespace judgements

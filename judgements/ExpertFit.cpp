@@ -17,6 +17,9 @@ ExpertFit::ExpertFit(QObject& owner, JudgementsModel& model, std::function<void(
           [](const Request& request) {
               fit::FitOptions options;
               options.sensitivity = request.sensitivity;
+              // A drag's refits leave the search for what conflicts to the
+              // fit at its end.
+              options.conflicts = request.sensitivity;
               return fit::FitJudgements(request.set, options);
           },
           [this](const Request& request, const fit::FitResult& result) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "judgements/JudgementsModel.h"
 
+#include <QAbstractItemView>
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <algorithm>
@@ -134,6 +136,47 @@ int ColumnOfWord(K kind, std::size_t word) {
     }
 }
 
+// What a cell holds, as a message about it names it: "x value", "mode".
+QString CellNoun(K kind, int column) {
+    switch (column) {
+        case kPercent:
+            return QStringLiteral("percent");
+        case kX:
+            switch (kind) {
+                case K::Mode:
+                case K::Mean:
+                case K::Sd:
+                    return KindLabel(kind);
+                case K::Within:
+                    return QStringLiteral("lower x");
+                default:
+                    return QStringLiteral("x value");
+            }
+        case kUpper:
+            return QStringLiteral("upper x");
+        case kWeight:
+            return QStringLiteral("weight");
+        default:
+            return ColumnName(column);
+    }
+}
+
+// The grammar's message about a cell in the table's words: the cell named,
+// then what is wrong ("x value: not a number" for "word 3 ('abc'): the x
+// value X of q is not a number"). Other messages stay as they are.
+QString CellMessage(K kind, int column, const std::string& error) {
+    const QString message = QString::fromStdString(error);
+    if (column < 0) return message;
+    for (const QString& verb : {QStringLiteral(" is "), QStringLiteral(" must ")}) {
+        const qsizetype at = message.indexOf(verb);
+        if (at < 0) continue;
+        const QString what = message.mid(at + verb.size());
+        return CellNoun(kind, column) + QStringLiteral(": ") +
+               (verb == QStringLiteral(" must ") ? QStringLiteral("must ") : QString()) + what;
+    }
+    return message;
+}
+
 K KindOf(const QString& label) {
     for (K kind : kKinds)
         if (KindLabel(kind) == label) return kind;
@@ -208,6 +251,33 @@ std::vector<session::Judgement> StatementJudgements(const QString& lowerPercent,
     const auto text = [](const QString& t) { return t.trimmed().toStdString(); };
     return {fit::QuantileJudgement(text(lowerPercent), text(lowerX)),
             fit::QuantileJudgement(text(upperPercent), text(upperX))};
+}
+
+session::Judgement NewRow(const std::vector<session::Judgement>& rows, int after,
+                          std::optional<double> median) {
+    struct Point {
+        double p = 0;
+        double x = 0;
+    };
+    const auto text = [](double v) { return platform::FormatGeneral(v, 6, '.'); };
+    std::vector<Point> points;
+    std::optional<Point> base;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const session::Judgement& j = rows[r];
+        if (j.kind != K::Quantile && j.kind != K::Median) continue;
+        const Point point{j.Percent().value, j.x.value};
+        if (!(point.p > 0 && point.p < 100 && point.x > 0 && point.x < 1)) continue;
+        points.push_back(point);
+        if (static_cast<int>(r) == after) base = point;
+    }
+    if (points.empty())
+        return fit::QuantileJudgement("50", platform::FormatGeneral(median.value_or(0.5), 3, '.'));
+    const auto byPercent = [](const Point& l, const Point& r) { return l.p < r.p; };
+    if (!base) base = *std::max_element(points.begin(), points.end(), byPercent);
+    Point upper{100, 1};
+    for (const Point& point : points)
+        if (point.p > base->p && point.p < upper.p) upper = point;
+    return fit::QuantileJudgement(text((base->p + upper.p) / 2), text((base->x + upper.x) / 2));
 }
 
 JudgementsModel::JudgementsModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -287,11 +357,24 @@ std::optional<fit::JudgementSet> JudgementsModel::Check() {
     const std::vector<session::Judgement>& rows = Rows();
     errors_.assign(rows.size(), {});
     for (std::size_t r = 0; r < rows.size(); ++r) {
+        // An empty cell the kind needs (an empty weight is 1).
+        int empty = -1;
+        for (const int column : {kPercent, kX, kUpper})
+            if (empty < 0 && Uses(rows[r].kind, column) &&
+                CellText(rows[r], column).trimmed().isEmpty())
+                empty = column;
+        if (empty >= 0) {
+            bad = true;
+            errors_[r] = {
+                CellNoun(rows[r].kind, empty) + QStringLiteral(": empty, a number is needed"),
+                empty};
+            continue;
+        }
         const fit::JudgementParse parse = fit::ParseJudgements(fit::JudgementText(rows[r]));
         if (!parse.ok()) {
             bad = true;
-            errors_[r] = {QString::fromStdString(parse.error),
-                          ColumnOfWord(rows[r].kind, parse.word)};
+            const int column = ColumnOfWord(rows[r].kind, parse.word);
+            errors_[r] = {CellMessage(rows[r].kind, column, parse.error), column};
             continue;
         }
         for (const fit::Judgement& j : parse.set.judgements) set.judgements.push_back(j);
@@ -373,6 +456,12 @@ QVariant JudgementsModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole:
             return text();
+        case Qt::ToolTipRole:
+            // The whole message, which the cell may cut short.
+            if (!error.message.isEmpty() &&
+                (column == kNote || column == error.column || (error.column < 0 && used)))
+                return error.message;
+            return {};
         case Qt::AccessibleTextRole:
             return QStringLiteral("judgement %1, %2").arg(row + 1).arg(ColumnName(column));
         case Qt::AccessibleDescriptionRole:
@@ -486,6 +575,35 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
     model->setData(index, text, Qt::EditRole);
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (editor == nullptr || !key) return QStyledItemDelegate::eventFilter(object, event);
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const bool undo = press->matches(QKeySequence::Undo);
+    const bool redo = press->matches(QKeySequence::Redo);
+    if (undo || redo) {
+        // Taken from the line edit's own history: the key comes here as a
+        // key press, and the window's undo applies after the edit.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (OnHistoryKey) OnHistoryKey(redo);
+        return true;
+    }
+    const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+    const bool plain = (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->type() == QEvent::KeyPress && enter && plain) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 }  // namespace judgements

@@ -47,6 +47,14 @@ std::vector<session::Judgement> StatementJudgements(const QString& lowerPercent,
 // The kinds as the list offers them: "quantile", "median", ...
 QString KindLabel(fit::JudgementKind kind);
 
+// The quantile Insert adds after row `after` (-1: before the first), valid
+// where it stands: halfway in percent and in x between the quantile of that
+// row (or, when that row is of another kind, the highest quantile) and the
+// next higher one, or 100 % at 1 above the highest. With no quantile that
+// reads, 50 % at the fitted median (0.5 without one).
+session::Judgement NewRow(const std::vector<session::Judgement>& rows, int after,
+                          std::optional<double> median);
+
 class JudgementsModel : public QAbstractTableModel {
   public:
     explicit JudgementsModel(QObject* parent);
@@ -104,15 +112,23 @@ class JudgementsModel : public QAbstractTableModel {
 int WantedWidth(const QTableView& table);
 
 // The kind from a list, every other cell a line edit whose every keystroke
-// reaches the model at once.
+// reaches the model at once. Enter commits and closes the editor with
+// SubmitModelCache (the table then moves down), Esc closes it with
+// RevertModelCache (the edit is taken back); the undo and redo keys commit,
+// close the editor and go to OnHistoryKey instead of the editor's own
+// undo.
 class CellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(bool redo)> OnHistoryKey;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 }  // namespace judgements

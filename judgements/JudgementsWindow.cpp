@@ -146,9 +146,15 @@ void JudgementsWindow::Build() {
     table_->setAccessibleDescription(QStringLiteral(
         "One row per judgement; Insert adds a row, Delete removes one, F2 edits a cell"));
     table_->setModel(model_);
-    table_->setItemDelegate(new CellDelegate(table_));
+    auto* delegate = new CellDelegate(table_);
+    // The undo keys in an editor: the edit stands (it is one step already),
+    // then the step is undone or redone.
+    delegate->OnHistoryKey = [this](bool redo) { redo ? undo_->redo() : undo_->undo(); };
+    table_->setItemDelegate(delegate);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // The arrows move between cells; typing, F2 or a double click edits.
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->installEventFilter(this);
@@ -238,7 +244,15 @@ void JudgementsWindow::Build() {
                                   : std::optional<std::size_t>(at - fit_->PlotRows().begin()));
             });
     connect(table_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this] { ++editSession_; });
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                // Esc takes back what the editor wrote; Enter moves down.
+                if (hint == QAbstractItemDelegate::RevertModelCache) RevertCellEdit();
+                ++editSession_;
+                const QModelIndex at = table_->currentIndex();
+                if (hint == QAbstractItemDelegate::SubmitModelCache && at.isValid() &&
+                    at.row() + 1 < model_->rowCount())
+                    table_->setCurrentIndex(model_->index(at.row() + 1, at.column()));
+            });
 
     plot_->OnSelected = [this](std::optional<std::size_t> index) {
         if (index && *index < fit_->PlotRows().size())
@@ -359,7 +373,20 @@ void JudgementsWindow::EditJudgement(int row, const session::Judgement& edited) 
     const bool kind = !(edited.kind == Rows()[static_cast<std::size_t>(row)].kind);
     const long long key =
         (static_cast<long long>(editSession_) * 1000003LL + row) * kColumns + cell.column();
+    if (editStart_.session != editSession_) editStart_ = {editSession_, undo_->index()};
     Edit(after, kind ? Merge::None : Merge::Cell, key, QStringLiteral("edit"));
+}
+
+void JudgementsWindow::RevertCellEdit() {
+    // The steps the editor made (its keystrokes merge into one; a new kind
+    // is one of its own) leave the stack as they are undone.
+    if (editStart_.session != editSession_) return;
+    while (undo_->index() > editStart_.index) {
+        const auto* step = dynamic_cast<const DocumentCommand*>(undo_->command(undo_->index() - 1));
+        if (step == nullptr) break;
+        const_cast<DocumentCommand*>(step)->DropOnUndo();
+        undo_->undo();
+    }
 }
 
 void JudgementsWindow::SelectExpert(int index) {
@@ -421,12 +448,12 @@ void JudgementsWindow::MoveExpert(int by) {
 void JudgementsWindow::AddRow() {
     const int at = table_->currentIndex().isValid() ? table_->currentIndex().row() + 1
                                                     : static_cast<int>(Rows().size());
-    std::string x = "0.5";
+    std::optional<double> median;
     if (const std::optional<fit::FitResult> shown = ShownFit(); shown && shown->fitted)
-        x = platform::FormatGeneral(shown->fitted->median, 3, '.');
+        median = shown->fitted->median;
     session::Document after = document_;
     if (!after.InsertJudgement(static_cast<std::size_t>(current_), static_cast<std::size_t>(at),
-                               fit::QuantileJudgement("50", x)))
+                               NewRow(Rows(), at - 1, median)))
         return;
     Edit(after, Merge::None, 0, QStringLiteral("add"));
     table_->setCurrentIndex(model_->index(at, kPercent));

@@ -130,7 +130,8 @@ class JudgementsWindow : public QWidget {
     QTableView* Table() const { return table_; }
     plot::JudgementPlotView* Plot() const { return plot_; }
 
-    // Adds a quantile judgement after the current row; removes the current
+    // Adds a quantile judgement after the current row, valid where it
+    // stands (NewRow); removes the current
     // row.
     void AddRow();
     void RemoveRow();
@@ -152,6 +153,8 @@ class JudgementsWindow : public QWidget {
               int expert = -1);
     void Load(const session::Session& session);
     void EditJudgement(int row, const session::Judgement& edited);
+    // Takes back the steps of the cell editor being closed.
+    void RevertCellEdit();
 
     // The selected expert's judgements read and, when they read, fitted.
     void Refit(bool sensitivity);
@@ -169,6 +172,11 @@ class JudgementsWindow : public QWidget {
     std::optional<session::PooledSession> pooled_;
     std::optional<DocumentState> dragBefore_;
     int editSession_ = 0;
+    // The undo index before the first step of an editor session.
+    struct {
+        int session = -1;
+        int index = 0;
+    } editStart_;
     // The fit a picture is made of, while it is made.
     mutable fit::FitResult pictureFit_;
 

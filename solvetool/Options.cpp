@@ -233,7 +233,9 @@ The tables' columns are then
   method       the method above
   status       fit (every quantile and mass met within half a point, mode,
                mean and sd to 1e-9 relative), approximate (the best
-               compromise misses a judgement; the note names it) or error
+               compromise misses a judgement; the note names it and, past
+               half a point, the judgements that pull against the others)
+               or error
   worst        the largest miss of a quantile or mass, in percentage points
   note         what the status means, or the error message
 JSON adds "case" (the canonical form), "method", "worst", "judgements" (per
@@ -241,9 +243,11 @@ judgement: index, kind, asked, fitted, miss, met), "alternatives" (a, b, m,
 n of other Betas that meet the judgements) and "sensitivity" (per
 judgement, the range of a, b, m and n when it moves by its precision: x
 values by half a unit of their last digit, percentages by one point; "most"
-is the judgement the fit depends on most); "inputs" numbers and "peaks" are
-null. The model code formats write the prior as for two statements; text
-adds the method.
+is the judgement the fit depends on most), "conflict" (null, or the
+judgements that pull against the others: "pulling" and "against" as places
+from 0, "worst" the others' own worst miss, "text" the note's words);
+"inputs" numbers and "peaks" are null. The model code formats write the
+prior as for two statements; text adds the method.
 
 Session (--session FILE): the experts of a .vantrel session file, each one's
 judgements fitted as a case of --judgements is, one row per expert in the

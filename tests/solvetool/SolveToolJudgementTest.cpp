@@ -422,6 +422,41 @@ TEST(SolveToolJudgementTest, JsonOfASetHeldInAProgramIsTheTools) {
     }
 }
 
+// The judgements that pull against each other: the note's last words, and
+// in JSON the same words with the places of both groups; null for a set a
+// Beta meets.
+TEST(SolveToolJudgementTest, ConflictNamedInTheNoteAndTheJson) {
+    const std::string line = "mode 0.254 median 0.252 q 5 0.1 q 95 0.5";
+    const std::string words =
+        "the mode 0.254 and the median 0.252 pull against the 5 % and 95 % quantiles";
+    const ToolRun json =
+        RunTool({"--judgements", "--format", "json"}, line + "\nq 5 0.1 q 95 0.5\n");
+    ASSERT_TRUE(json.exited);
+    const auto lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 2u);
+    const JsonValue first = *JsonReader(lines[0]).Read();
+    const JsonValue& conflict = first["conflict"];
+    ASSERT_FALSE(conflict.IsNull());
+    const std::string text = conflict["text"].String();
+    EXPECT_EQ(text.rfind(words, 0), 0u) << text;
+    const std::string note = first["note"].String();
+    ASSERT_GT(note.size(), text.size());
+    EXPECT_EQ(note.substr(note.size() - text.size() - 2), "; " + text);
+    ASSERT_EQ(conflict["pulling"].Array().size(), 2u);
+    EXPECT_EQ(conflict["pulling"].Array()[0].Number(), 0);
+    EXPECT_EQ(conflict["pulling"].Array()[1].Number(), 1);
+    ASSERT_EQ(conflict["against"].Array().size(), 2u);
+    EXPECT_EQ(conflict["against"].Array()[0].Number(), 2);
+    EXPECT_EQ(conflict["against"].Array()[1].Number(), 3);
+    EXPECT_LT(conflict["worst"].Number(), 0.5);
+    EXPECT_GT(first["worst"].Number(), 4.5);
+    EXPECT_TRUE((*JsonReader(lines[1]).Read())["conflict"].IsNull());
+    // The table's note says the same.
+    const auto rows = Rows(RunTool({"--judgements"}, line + "\n").out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][kNote], note);
+}
+
 TEST(SolveToolJudgementTest, TypedTextStaysInsideItsField) {
     // A control character in an argument and an overlong line: each is one
     // error row with its own columns.

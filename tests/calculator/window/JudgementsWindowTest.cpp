@@ -207,11 +207,11 @@ class JudgementsWindowTest : public QObject {
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("named");
         QTest::newRow("letters in x") << int(judgements::kX) << "0.6x"
-                                      << "0.6x";
+                                      << "x value: not a number";
         QTest::newRow("x beyond 1") << int(judgements::kX) << "1.5"
-                                    << "1.5";
+                                    << "x value: must lie between 0 and 1";
         QTest::newRow("percent 0") << int(judgements::kPercent) << "0"
-                                   << "0";
+                                   << "percent: must lie between 0 and 100";
     }
     void badCellStaleAndRecovery() {
         QFETCH(int, column);
@@ -223,11 +223,11 @@ class JudgementsWindowTest : public QObject {
         const fit::FitResult before = *w.Fit();
         TypeInto(&w, 1, column, bad);
         QTRY_VERIFY(w.Stale());
-        const QString note = Cell(&w, 1, judgements::kNote);
-        QVERIFY2(note.contains(named), qPrintable(note));
-        // The engine's words, beside its row only.
+        // The cell named and what is wrong with it, beside its row only; the
+        // engine finds the same fault.
+        QCOMPARE(Cell(&w, 1, judgements::kNote), named);
         const std::string line = fit::JudgementText(w.Rows()[1]);
-        QCOMPARE(note.toStdString(), fit::ParseJudgements(line).error);
+        QVERIFY(!fit::ParseJudgements(line).ok());
         QVERIFY(Cell(&w, 0, judgements::kNote).isEmpty());
         QVERIFY(Label(&w, "staleNotice").startsWith("Stale"));
         QVERIFY(Cell(&w, 0, judgements::kFitted).contains("stale"));
