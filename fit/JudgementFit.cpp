@@ -923,32 +923,34 @@ std::string ChipsText(double chips) {
     return platform::FixedText(chips, 1, '.');
 }
 
-// "the roulette's chips within half a chip's share at every edge" when met;
-// otherwise the bins that miss most: "5.9 chips in 0.3 to 0.4 where the
-// expert put 8".
-std::string RouletteGives(const Judgement& j, const JudgementResult& r) {
-    if (r.met) {
-        return "the roulette's shares within " + PercentText(100 * RouletteTolerance(j)) +
-               " % at every edge";
-    }
+// What the fit gives for a roulette that is met: "the share at every edge of
+// the roulette within 2.5 points of the chips'".
+std::string RouletteGives(const Judgement& j) {
+    return "the share at every edge of the roulette within " +
+           PercentText(100 * RouletteTolerance(j)) + " points of the chips'";
+}
+
+// Where the fit misses a roulette most: "the chips most in bins 0.4 to 0.6
+// and 0.2 to 0.3 (5.2 chips in 0.4 to 0.6 where the expert put 4, 5.9 in
+// 0.2 to 0.3 where the expert put 5)"; the second bin only when it misses
+// by half a chip or more.
+std::string RouletteMisses(const Judgement& j, const JudgementResult& r) {
     std::vector<std::size_t> order(r.bins.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&r](std::size_t l, std::size_t m) {
         return std::fabs(r.bins[l].miss) > std::fabs(r.bins[m].miss);
     });
+    std::vector<std::string> names;
     std::vector<std::string> parts;
     for (std::size_t k = 0; k < order.size() && k < 2; ++k) {
         const JudgementResult::Bin& bin = r.bins[order[k]];
         if (k > 0 && !(std::fabs(bin.miss) >= 0.5)) break;
-        parts.push_back(ChipsText(bin.fitted) + " chips in " + BinName(j, order[k]) +
-                        " where the expert put " + ChipsText(bin.chips));
+        names.push_back(BinName(j, order[k]));
+        parts.push_back(ChipsText(bin.fitted) + " chips in " + names.back() +
+                        " where the expert put " + Text(j.chips[order[k]]));
     }
-    std::string out = "the roulette misses most in bins ";
-    for (std::size_t k = 0; k < order.size() && k < parts.size(); ++k) {
-        if (k > 0) out += " and ";
-        out += BinName(j, order[k]);
-    }
-    return out + " (" + JoinAnd(parts) + ")";
+    return "the chips most in " + std::string(names.size() == 1 ? "bin " : "bins ") +
+           JoinAnd(names) + " (" + JoinAnd(parts) + ")";
 }
 
 // "25.1 % at or below 0.25", "its mode at 0.21": what the fit gives.
@@ -966,7 +968,7 @@ std::string Gives(const Judgement& j, const JudgementResult& r) {
         case JudgementKind::Sd:
             return "its sd at " + Shape(r.fitted);
         case JudgementKind::Roulette:
-            return RouletteGives(j, r);
+            return RouletteGives(j);
     }
     return {};
 }
@@ -1279,7 +1281,8 @@ std::string Unrepresentable(const JudgementSet& set, const std::vector<Judgement
 
 // "; beyond the outermost chips the fitted distribution puts 1.2 % below
 // 0.1 and 0.8 % above 0.6": the mass the expert gave no chip, from the
-// fitted shares at the outer edges of the first and last bins with chips.
+// fitted shares at the outer edges of the first and last bins with chips
+// (a side whose edge is 0 or 1 left out).
 std::string BeyondChips(const Judgement& roulette, const JudgementResult& r, double a, double b) {
     std::size_t first = r.bins.size();
     std::size_t last = 0;
@@ -1290,11 +1293,18 @@ std::string BeyondChips(const Judgement& roulette, const JudgementResult& r, dou
         }
     }
     if (first == r.bins.size()) return {};
-    const double below = 100 * Cdf(a, b, roulette.edges[first].value);
-    const double above = 100 - r.bins[last].fittedShare;
-    return "; beyond the outermost chips the fitted distribution puts " + PercentText(below) +
-           " % below " + Text(roulette.edges[first]) + " and " + PercentText(above) + " % above " +
-           Text(roulette.edges[last + 1]);
+    std::vector<std::string> sides;
+    // A grid's end at 0 or 1 has nothing beyond it.
+    if (roulette.edges[first].value > 0) {
+        sides.push_back(PercentText(100 * Cdf(a, b, roulette.edges[first].value)) + " % below " +
+                        Text(roulette.edges[first]));
+    }
+    if (roulette.edges[last + 1].value < 1) {
+        sides.push_back(PercentText(100 - r.bins[last].fittedShare) + " % above " +
+                        Text(roulette.edges[last + 1]));
+    }
+    if (sides.empty()) return {};
+    return "; beyond the outermost chips the fitted distribution puts " + JoinAnd(sides);
 }
 
 // The outcome and the note of r, whose Beta, judgements and alternatives are
@@ -1302,15 +1312,18 @@ std::string BeyondChips(const Judgement& roulette, const JudgementResult& r, dou
 void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
     std::vector<std::string> gives;
     std::vector<std::string> misses;
+    std::string chipsMissed;
     for (const JudgementResult& j : r.judgements) {
         const Judgement& asked = set.judgements[j.index];
         gives.push_back(Gives(asked, j));
-        if (!j.met) {
-            misses.push_back(IsRoulette(asked) ? Gives(asked, j)
-                                               : Gives(asked, j) + ", not " + Asked(asked));
+        if (j.met) continue;
+        if (IsRoulette(asked)) {
+            chipsMissed = RouletteMisses(asked, j);
+        } else {
+            misses.push_back(Gives(asked, j) + ", not " + Asked(asked));
         }
     }
-    if (misses.empty()) {
+    if (misses.empty() && chipsMissed.empty()) {
         r.outcome = Outcome::Fit;
         r.note = "every judgement met (" + r.method + "): the fitted distribution puts " +
                  JoinAnd(gives);
@@ -1319,7 +1332,12 @@ void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
         r.note = std::string(
                      closest ? "no member of the " + r.method + " meets the judgements; the closest"
                              : "no Beta meets every judgement; the " + r.method + " compromise") +
-                 " misses: the fitted distribution puts " + JoinAnd(misses);
+                 " misses";
+        if (!chipsMissed.empty()) r.note += " " + chipsMissed;
+        if (!misses.empty()) {
+            r.note += std::string(chipsMissed.empty() ? ":" : "; and") +
+                      " the fitted distribution puts " + JoinAnd(misses);
+        }
     }
     for (const Alternative& alt : r.alternatives) {
         r.note += "; " + BetaText(alt.a, alt.b) + " meets them as well";

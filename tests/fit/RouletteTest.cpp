@@ -87,16 +87,29 @@ TEST(RouletteTable, EveryCaseMatchesTheIndependentReference) {
                              roulette->bins[i].fitted - roulette->bins[i].chips);
         }
         // The note gives the mass beyond the outermost chips as it writes
-        // percentages.
-        EXPECT_NE(r.note.find("beyond the outermost chips the fitted distribution puts " +
-                              platform::PercentText(Number(c.below)) + " % below"),
-                  std::string::npos)
-            << r.note;
-        EXPECT_NE(r.note.find(platform::PercentText(Number(c.above)) + " % above"),
-                  std::string::npos)
-            << r.note;
+        // percentages, where there is room beyond them.
+        const double below = Number(c.below);
+        const double above = Number(c.above);
+        if (below > 0 || above > 0) {
+            EXPECT_NE(r.note.find("beyond the outermost chips the fitted distribution puts "),
+                      std::string::npos)
+                << r.note;
+        } else {
+            EXPECT_EQ(r.note.find("beyond the outermost chips"), std::string::npos) << r.note;
+        }
+        if (below > 0) {
+            EXPECT_NE(r.note.find(platform::PercentText(below) + " % below"), std::string::npos)
+                << r.note;
+        }
+        if (above > 0) {
+            EXPECT_NE(r.note.find(platform::PercentText(above) + " % above"), std::string::npos)
+                << r.note;
+        }
         if (c.worst != "-") {
-            EXPECT_NE(r.note.find("misses most in bins " + c.worst), std::string::npos) << r.note;
+            // The bin that misses most is named first.
+            EXPECT_NE(r.note.find("misses the chips most in bin"), std::string::npos) << r.note;
+            EXPECT_NE(r.note.find(" " + c.worst + " "), std::string::npos) << r.note;
+            EXPECT_LT(r.note.find(" " + c.worst + " "), r.note.find(" ("));
             EXPECT_FALSE(roulette->met);
         } else {
             EXPECT_TRUE(roulette->met);
