@@ -19,3 +19,4 @@ std::unique_ptr<QObject> MakeJudgementsWindowTest();
 std::unique_ptr<QObject> MakeWindowDocumentTest();
 std::unique_ptr<QObject> MakeSessionWindowTest();
 std::unique_ptr<QObject> MakeAccessibilityTest();
+std::unique_ptr<QObject> MakeRouletteWindowTest();
