@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/JudgementFit.h"
 #include "platform/NumberText.h"
 #include "platform/Version.h"
 #include "session/SessionFile.h"
@@ -202,6 +203,18 @@ TEST_F(SessionFolder, RouletteGoesRoundAsWritten) {
     Session moved = s;
     moved.experts[1].judgements[0].chips[0] = fit::ReadJudgementNumber("2");
     EXPECT_FALSE(moved == s);
+}
+
+// The roulette example is written exactly as the program writes it, and
+// its roulette expert has a fit that meets the chips.
+TEST(SessionFile, RouletteExampleIsAsTheProgramWritesIt) {
+    const fs::path path = fs::path(VANTREL_EXAMPLES) / "roulette.vantrel";
+    const Session example = session::LoadSession(path);
+    ASSERT_EQ(example.experts.size(), 2u);
+    ASSERT_EQ(example.experts[0].judgements.size(), 1u);
+    EXPECT_EQ(example.experts[0].judgements[0].kind, fit::JudgementKind::Roulette);
+    EXPECT_EQ(session::SessionText(example), ReadAll(path));
+    EXPECT_EQ(fit::FitJudgements({example.experts[0].judgements}).outcome, fit::Outcome::Fit);
 }
 
 // A script may write the numbers of a judgement as JSON numbers; they read as
