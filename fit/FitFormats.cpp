@@ -226,6 +226,24 @@ std::string ConflictJson(const std::optional<Conflict>& conflict) {
         .Close();
 }
 
+std::string BinsJson(const std::vector<JudgementResult::Bin>& bins) {
+    std::string out = "[";
+    for (const JudgementResult::Bin& bin : bins) {
+        out += out.size() == 1 ? "" : ",";
+        out += JsonObject()
+                   .Add("lo", JsonValue(bin.lo))
+                   .Add("hi", JsonValue(bin.hi))
+                   .Add("chips", JsonValue(bin.chips))
+                   .Add("fitted", JsonValue(bin.fitted))
+                   .Add("miss", JsonValue(bin.miss))
+                   .Add("askedShare", JsonValue(bin.askedShare))
+                   .Add("fittedShare", JsonValue(bin.fittedShare))
+                   .Add("met", bin.met ? "true" : "false")
+                   .Close();
+    }
+    return out + "]";
+}
+
 // The members a judgement case adds after today's.
 void AddJudgementMembers(JsonObject& json, const FitResult& r,
                          const std::optional<std::string>& caseText) {
@@ -236,14 +254,16 @@ void AddJudgementMembers(JsonObject& json, const FitResult& r,
     std::string judgements = "[";
     for (const JudgementResult& j : r.judgements) {
         judgements += judgements.size() == 1 ? "" : ",";
-        judgements += JsonObject()
-                          .Add("index", platform::IntToText(static_cast<std::int32_t>(j.index)))
-                          .Add("kind", JsonString(JudgementKindName(j.kind)))
-                          .Add("asked", JsonValue(j.asked))
-                          .Add("fitted", JsonValue(j.fitted))
-                          .Add("miss", JsonValue(j.miss))
-                          .Add("met", j.met ? "true" : "false")
-                          .Close();
+        JsonObject entry;
+        entry.Add("index", platform::IntToText(static_cast<std::int32_t>(j.index)))
+            .Add("kind", JsonString(JudgementKindName(j.kind)))
+            .Add("asked", JsonValue(j.asked))
+            .Add("fitted", JsonValue(j.fitted))
+            .Add("miss", JsonValue(j.miss))
+            .Add("met", j.met ? "true" : "false");
+        // A roulette adds its bins: the expert's chips and the fit's.
+        if (j.kind == JudgementKind::Roulette) entry.Add("bins", BinsJson(j.bins));
+        judgements += entry.Close();
     }
     json.Add("judgements", judgements + "]");
     std::string alternatives = "[";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -43,7 +44,7 @@ bool IsNanOrInfinity(std::string_view word) {
 std::optional<JudgementKind> KindNamed(std::string_view word) {
     for (const JudgementKind kind :
          {JudgementKind::Quantile, JudgementKind::Median, JudgementKind::Mode, JudgementKind::Mean,
-          JudgementKind::Sd, JudgementKind::Within}) {
+          JudgementKind::Sd, JudgementKind::Within, JudgementKind::Roulette}) {
         if (word == JudgementKindName(kind)) return kind;
     }
     return std::nullopt;
@@ -75,6 +76,8 @@ std::string_view NumberRole(JudgementKind kind, std::size_t i) {
         case JudgementKind::Within:
             return i == 0 ? "the lower end L of within"
                           : (i == 1 ? "the upper end U of within" : "the percentage P of within");
+        case JudgementKind::Roulette:
+            return "an edge of bins";
     }
     return "the number";
 }
@@ -85,6 +88,8 @@ std::size_t NumberCount(JudgementKind kind) {
             return 2;
         case JudgementKind::Within:
             return 3;
+        case JudgementKind::Roulette:
+            return 0;
         default:
             return 1;
     }
@@ -104,6 +109,8 @@ std::string_view NumberUsage(JudgementKind kind) {
             return "sd S";
         case JudgementKind::Within:
             return "within L U P";
+        case JudgementKind::Roulette:
+            return "bins E0 .. Ek chips C1 .. Ck";
     }
     return "";
 }
@@ -169,6 +176,107 @@ JudgementParse Fail(std::string message, std::size_t place) {
     return p;
 }
 
+std::string NumberText(const JudgementNumber& n, int digits);
+
+std::string CountText(std::size_t n) {
+    return platform::IntToText(static_cast<std::int32_t>(n));
+}
+
+// The checks of a roulette's numbers, each as (its place among the edges and
+// then the chips, the message); place -1 for the judgement as a whole.
+// Empty message when it holds.
+std::pair<std::ptrdiff_t, std::string> RouletteProblem(const Judgement& j) {
+    const auto& edges = j.edges;
+    const auto& chips = j.chips;
+    const auto place = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
+    if (edges.size() < 2) {
+        return {-1, "bins needs at least two edges, E0 and E1, around one bin"};
+    }
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const double v = edges[i].value;
+        if (!std::isfinite(v)) return {place(i), "an edge of bins is not a number"};
+        if (!(v >= 0 && v <= 1)) {
+            return {place(i), "an edge of bins must lie between 0 and 1, ends included"};
+        }
+        if (i > 0 && !(edges[i - 1].value < v)) {
+            return {place(i), "the edges of bins must increase, and " + NumberText(edges[i], 6) +
+                                  " is not above " + NumberText(edges[i - 1], 6)};
+        }
+    }
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        const double v = chips[i].value;
+        const std::ptrdiff_t at = place(edges.size() + i);
+        if (!std::isfinite(v)) return {at, "a count of chips is not a number"};
+        if (v < 0) return {at, "a count of chips cannot be negative"};
+        if (v != std::floor(v) || v > 1e9) {
+            return {at, "a count of chips must be a whole number (of at most 1e9)"};
+        }
+    }
+    if (chips.size() != edges.size() - 1) {
+        return {-1, CountText(edges.size()) + " edges make " + CountText(edges.size() - 1) +
+                        (edges.size() == 2 ? " bin" : " bins") + ", which need " +
+                        CountText(edges.size() - 1) + " counts of chips, but " +
+                        CountText(chips.size()) + (chips.size() == 1 ? " is" : " are") + " given"};
+    }
+    double total = 0;
+    for (const JudgementNumber& c : chips) total += c.value;
+    if (!(total > 0)) return {-1, "no chips in any bin: place at least one chip"};
+    return {-1, {}};
+}
+
+bool EndsRoulettePart(std::string_view word) {
+    return word == "chips" || word == "w" || KindNamed(word).has_value();
+}
+
+// Reads "bins E0 .. Ek chips C1 .. Ck" from words[i] (the word "bins");
+// i is left after the last count.
+JudgementParse ParseRoulette(const std::vector<std::string_view>& words, std::size_t& i,
+                             Judgement& j) {
+    const std::size_t binsPlace = i + 1;
+    const std::string_view binsWord = words[i];
+    ++i;
+    std::vector<std::size_t> places;
+    while (i < words.size() && !EndsRoulettePart(words[i])) {
+        JudgementNumber n;
+        if (auto e = ReadNumber(words[i], i + 1, "an edge of bins", n); !e.empty()) {
+            return Fail(std::move(e), i + 1);
+        }
+        j.edges.push_back(std::move(n));
+        places.push_back(i + 1);
+        ++i;
+    }
+    if (i >= words.size() || words[i] != "chips") {
+        const std::string found =
+            i >= words.size() ? "the case ends" : WordAt(i + 1, words[i]) + " follows";
+        return Fail(WordAt(binsPlace, binsWord) +
+                        ": bins E0 .. Ek needs its counts, chips C1 .. Ck, after its edges, but " +
+                        found,
+                    i >= words.size() ? binsPlace : i + 1);
+    }
+    const std::size_t chipsPlace = i + 1;
+    const std::string_view chipsWord = words[i];
+    ++i;
+    while (i < words.size() && !EndsRoulettePart(words[i])) {
+        JudgementNumber n;
+        if (auto e = ReadNumber(words[i], i + 1, "a count of chips", n); !e.empty()) {
+            return Fail(std::move(e), i + 1);
+        }
+        j.chips.push_back(std::move(n));
+        places.push_back(i + 1);
+        ++i;
+    }
+    if (auto [at, e] = RouletteProblem(j); !e.empty()) {
+        if (at >= 0) {
+            const std::size_t place = places[static_cast<std::size_t>(at)];
+            return Fail(WordAt(place, words[place - 1]) + ": " + e, place);
+        }
+        const bool aboutEdges = j.edges.size() < 2;
+        const std::size_t place = aboutEdges ? binsPlace : chipsPlace;
+        return Fail(WordAt(place, aboutEdges ? binsWord : chipsWord) + ": " + e, place);
+    }
+    return {};
+}
+
 JudgementParse ParseWords(const std::vector<std::string_view>& words) {
     JudgementParse result;
     auto& list = result.set.judgements;
@@ -181,16 +289,26 @@ JudgementParse ParseWords(const std::vector<std::string_view>& words) {
                             ": a weight 'w W' must come directly after a q or median judgement",
                         place);
         }
+        if (word == "chips") {
+            return Fail(WordAt(place, word) +
+                            ": counts of chips must come directly after the edges of bins",
+                        place);
+        }
         const auto kind = KindNamed(word);
         if (!kind) {
             return Fail(WordAt(place, word) +
                             " is not a judgement; the judgements are q P X, median X, mode M, "
-                            "mean M, sd S and within L U P",
+                            "mean M, sd S, within L U P and bins E0 .. Ek chips C1 .. Ck",
                         place);
         }
         Judgement j;
         j.kind = *kind;
         if (j.kind == JudgementKind::Median) j.percent = {50, "50"};
+        if (j.kind == JudgementKind::Roulette) {
+            if (auto e = ParseRoulette(words, i, j); !e.ok()) return e;
+            list.push_back(std::move(j));
+            continue;
+        }
         const std::size_t count = NumberCount(j.kind);
         ++i;
         for (std::size_t k = 0; k < count; ++k, ++i) {
@@ -247,6 +365,14 @@ std::string NumberText(const JudgementNumber& n, int digits) {
 // The checks of one judgement's own numbers, by name.
 std::string CheckOne(const Judgement& j) {
     const std::string name = JudgementName(j);
+    if (j.kind == JudgementKind::Roulette) {
+        const auto [at, e] = RouletteProblem(j);
+        if (e.empty()) return {};
+        if (at < 0) return name + ": " + e;
+        const auto k = static_cast<std::size_t>(at);
+        const JudgementNumber& n = k < j.edges.size() ? j.edges[k] : j.chips[k - j.edges.size()];
+        return name + ": " + Quoted(NumberText(n, 6)) + ": " + e;
+    }
     for (std::size_t k = 0; k < NumberCount(j.kind); ++k) {
         Judgement copy = j;
         const double v = NumberSlot(copy, k).value;
@@ -293,6 +419,7 @@ bool Judgement::operator==(const Judgement& other) const {
     for (std::size_t k = 0; k < NumberCount(kind); ++k) {
         if (!(NumberSlot(l, k) == NumberSlot(r, k))) return false;
     }
+    if (kind == JudgementKind::Roulette) return edges == other.edges && chips == other.chips;
     return !IsQuantile(l) || l.weight == r.weight;
 }
 
@@ -355,6 +482,36 @@ Judgement WithinJudgement(std::string_view l, std::string_view u, std::string_vi
     return j;
 }
 
+Judgement RouletteJudgement(std::span<const std::string_view> edges,
+                            std::span<const std::string_view> chips) {
+    Judgement j = Made(JudgementKind::Roulette);
+    for (const std::string_view e : edges) j.edges.push_back(ReadJudgementNumber(e));
+    for (const std::string_view c : chips) j.chips.push_back(ReadJudgementNumber(c));
+    return j;
+}
+
+double RouletteTotal(const Judgement& roulette) {
+    double total = 0;
+    for (const JudgementNumber& c : roulette.chips) total += c.value;
+    return total;
+}
+
+std::vector<double> RouletteShares(const Judgement& roulette) {
+    const double total = RouletteTotal(roulette);
+    std::vector<double> shares{0};
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < roulette.edges.size(); ++i) {
+        if (i < roulette.chips.size()) sum += roulette.chips[i].value;
+        shares.push_back(i + 2 == roulette.edges.size() ? 1.0 : sum / total);
+    }
+    return shares;
+}
+
+std::string BinName(const Judgement& roulette, std::size_t i) {
+    if (i + 1 >= roulette.edges.size()) return {};
+    return NumberText(roulette.edges[i], 6) + " to " + NumberText(roulette.edges[i + 1], 6);
+}
+
 std::string_view JudgementKindName(JudgementKind kind) {
     switch (kind) {
         case JudgementKind::Quantile:
@@ -369,6 +526,8 @@ std::string_view JudgementKindName(JudgementKind kind) {
             return "sd";
         case JudgementKind::Within:
             return "within";
+        case JudgementKind::Roulette:
+            return "bins";
     }
     return "q";
 }
@@ -399,6 +558,11 @@ std::string JudgementText(const Judgement& j) {
             number(j.x);
             number(j.upper);
             number(j.percent);
+            break;
+        case JudgementKind::Roulette:
+            for (const JudgementNumber& e : j.edges) number(e);
+            out += " chips";
+            for (const JudgementNumber& c : j.chips) number(c);
             break;
         default:
             number(j.x);
@@ -437,6 +601,8 @@ std::string JudgementName(const Judgement& j) {
             return "the sd";
         case JudgementKind::Within:
             return "the mass between " + text(j.x) + " and " + text(j.upper);
+        case JudgementKind::Roulette:
+            return "the roulette";
     }
     return "the judgement";
 }

@@ -16,6 +16,11 @@
 //   mean M        the mean, M in (0, 1)
 //   sd S          the standard deviation, S > 0 (goes only with mean)
 //   within L U P  P % of the mass between L and U, 0 < L < U < 1
+//   bins E0 .. Ek chips C1 .. Ck
+//                 a roulette: k + 1 increasing edges in [0, 1] and k whole
+//                 counts of chips >= 0, at least one chip; the share of the
+//                 chips up to each inner edge is the probability of lying at
+//                 or below that edge
 //
 // Errors are values, never exceptions: a parse gives either a set or a
 // message in the user's words that names the word at fault and its place.
@@ -29,9 +34,9 @@
 
 namespace fit {
 
-enum class JudgementKind { Quantile, Median, Mode, Mean, Sd, Within };
+enum class JudgementKind { Quantile, Median, Mode, Mean, Sd, Within, Roulette };
 
-// "q", "median", "mode", "mean", "sd", "within": the grammar's word.
+// "q", "median", "mode", "mean", "sd", "within", "bins": the grammar's word.
 std::string_view JudgementKindName(JudgementKind kind);
 
 // A number with the text it was written as. The text gives its precision
@@ -62,6 +67,8 @@ JudgementNumber MakeJudgementNumber(double value, int digits = 6);
 //             holds: read it through Percent()
 //   Mode, Mean, Sd: x (M or S)
 //   Within:   x (L), upper (U), percent (P)
+//   Roulette: edges (E0 .. Ek), chips (C1 .. Ck, chips[i] in the bin from
+//             edges[i] to edges[i + 1])
 // Numbers a kind does not use are left as they are and never read.
 struct Judgement {
     JudgementKind kind = JudgementKind::Quantile;
@@ -69,6 +76,8 @@ struct Judgement {
     JudgementNumber x;
     JudgementNumber upper;
     JudgementNumber weight{1, ""};
+    std::vector<JudgementNumber> edges;
+    std::vector<JudgementNumber> chips;
 
     // The percentage at or below x (Quantile, Median) or between x and
     // upper (Within): 50 for a median, however it was made.
@@ -89,6 +98,16 @@ Judgement ModeJudgement(std::string_view m);
 Judgement MeanJudgement(std::string_view m);
 Judgement SdJudgement(std::string_view s);
 Judgement WithinJudgement(std::string_view l, std::string_view u, std::string_view p);
+Judgement RouletteJudgement(std::span<const std::string_view> edges,
+                            std::span<const std::string_view> chips);
+
+// A roulette's chips in all, and the share of them up to each edge (one per
+// edge: 0 at the first, 1 at the last). For a Roulette judgement only.
+double RouletteTotal(const Judgement& roulette);
+std::vector<double> RouletteShares(const Judgement& roulette);
+
+// "0.3 to 0.4": bin i of a roulette as the notes name it.
+std::string BinName(const Judgement& roulette, std::size_t i);
 
 struct JudgementSet {
     std::vector<Judgement> judgements;
@@ -97,7 +116,7 @@ struct JudgementSet {
 };
 
 // One judgement in canonical grammar text: "q 5 0.15 w 2", "median 0.3",
-// "within 0.2 0.6 90".
+// "within 0.2 0.6 90", "bins 0 0.5 1 chips 3 1".
 std::string JudgementText(const Judgement& judgement);
 
 // The set in canonical grammar text: one space between words, numbers as
@@ -107,7 +126,7 @@ std::string JudgementText(const JudgementSet& set);
 
 // The judgement as a person names it in a note: "the 95 % quantile" (the
 // percentage as written), "the median", "the mode", "the mean", "the sd",
-// "the mass between 0.2 and 0.6".
+// "the mass between 0.2 and 0.6", "the roulette".
 std::string JudgementName(const Judgement& judgement);
 
 // The outcome of reading a case. `error` is empty exactly when `set` holds
@@ -141,8 +160,8 @@ JudgementParse ParseJudgementWords(std::span<const std::string_view> words);
 std::string ValidateJudgements(const JudgementSet& set);
 
 // One judgement on its own: every number of its kind a number in its range,
-// L < U. Empty when it holds, otherwise the reason, naming the judgement.
-// What a session can keep even while its set as a whole has no fit.
+// L < U, a roulette's edges increasing and its counts whole. Empty when it holds, otherwise the
+// reason, naming the judgement. What a session can keep even while its set as a whole has no fit.
 std::string ValidateJudgement(const Judgement& judgement);
 
 // What the fitted distribution gives for one judgement.
@@ -160,6 +179,24 @@ struct JudgementResult {
     // Met: within half a percentage point, or to 1e-9 relative for Mode,
     // Mean and Sd.
     bool met = false;
+
+    // A roulette: asked, fitted and miss are the share at or below the inner
+    // edge that misses most, in percent; met when every inner edge's share
+    // is met within half a chip's share or half a percentage point,
+    // whichever is larger. Per bin, in order:
+    struct Bin {
+        double lo = 0;
+        double hi = 0;
+        double chips = 0;   // the expert's
+        double fitted = 0;  // the fitted mass in the bin × the chips in all
+        double miss = 0;    // fitted − chips
+        // The shares at or below hi, in percent: the chips' and the fit's.
+        double askedShare = 0;
+        double fittedShare = 0;
+        // The share at hi is met (the last bin's upper edge counts as met).
+        bool met = true;
+    };
+    std::vector<Bin> bins;
 };
 
 // Another Beta that meets the judgements as well as the one reported (the

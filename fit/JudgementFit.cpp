@@ -824,6 +824,23 @@ Target TargetOf(const Judgement& j) {
     return t;
 }
 
+bool IsRoulette(const Judgement& j) {
+    return j.kind == JudgementKind::Roulette;
+}
+
+// A roulette's statements: the share of its chips at or below each inner
+// edge where that share lies strictly between 0 and 1, weighed as a
+// quantile is by default. Edges with a share of 0 or 1 say only that the
+// expert gives the bins beyond no weight, which no Beta meets exactly.
+std::vector<Target> RouletteTargets(const Judgement& j) {
+    std::vector<Target> out;
+    const std::vector<double> shares = RouletteShares(j);
+    for (std::size_t i = 1; i + 1 < j.edges.size(); ++i) {
+        if (shares[i] > 0 && shares[i] < 1) out.push_back({0, j.edges[i].value, shares[i], 1});
+    }
+    return out;
+}
+
 std::string Text(const JudgementNumber& n) {
     return n.text.empty() ? platform::FormatGeneral(n.value, 6, '.') : n.text;
 }
@@ -855,6 +872,44 @@ double ValueOf(const boost::math::beta_distribution<double, Policy>& d, Judgemen
     }
 }
 
+// The tolerance of a roulette's shares: half a chip's share, or half a
+// percentage point, whichever is larger.
+double RouletteTolerance(const Judgement& j) {
+    return std::max(0.5 / RouletteTotal(j), 0.005);
+}
+
+// Per bin the expert's chips and the fit's, and the shares at every inner
+// edge; asked, fitted and miss at the edge that misses most.
+void JudgeRoulette(const Judgement& j, double a, double b, JudgementResult& r) {
+    const double total = RouletteTotal(j);
+    const double tolerance = RouletteTolerance(j);
+    const std::vector<double> shares = RouletteShares(j);
+    r.met = true;
+    double worst = -1;
+    for (std::size_t i = 0; i + 1 < j.edges.size(); ++i) {
+        JudgementResult::Bin bin;
+        bin.lo = j.edges[i].value;
+        bin.hi = j.edges[i + 1].value;
+        bin.chips = j.chips[i].value;
+        const double atHi = Cdf(a, b, bin.hi);
+        bin.fitted = (atHi - Cdf(a, b, bin.lo)) * total;
+        bin.miss = bin.fitted - bin.chips;
+        bin.askedShare = 100 * shares[i + 1];
+        bin.fittedShare = 100 * atHi;
+        const bool inner = i + 2 < j.edges.size();
+        const double edgeMiss = atHi - shares[i + 1];
+        bin.met = !inner || std::fabs(edgeMiss) <= tolerance;
+        if (inner && std::fabs(edgeMiss) > worst) {
+            worst = std::fabs(edgeMiss);
+            r.asked = bin.askedShare;
+            r.fitted = bin.fittedShare;
+            r.miss = r.fitted - r.asked;
+        }
+        r.met = r.met && bin.met;
+        r.bins.push_back(bin);
+    }
+}
+
 std::vector<JudgementResult> Judge(const JudgementSet& set, double a, double b) {
     const boost::math::beta_distribution<double, Policy> d(a, b);
     std::vector<JudgementResult> out;
@@ -863,7 +918,9 @@ std::vector<JudgementResult> Judge(const JudgementSet& set, double a, double b) 
         JudgementResult r;
         r.index = i;
         r.kind = j.kind;
-        if (IsMass(j)) {
+        if (IsRoulette(j)) {
+            JudgeRoulette(j, a, b, r);
+        } else if (IsMass(j)) {
             const Target t = TargetOf(j);
             r.asked = j.Percent().value;
             r.fitted = 100 * (Residual(t, a, b) + t.p);
@@ -880,6 +937,49 @@ std::vector<JudgementResult> Judge(const JudgementSet& set, double a, double b) 
     return out;
 }
 
+std::string JoinAnd(const std::vector<std::string>& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string ChipsText(double chips) {
+    return platform::FixedText(chips, 1, '.');
+}
+
+// What the fit gives for a roulette that is met: "the share at every edge of
+// the roulette within 2.5 points of the chips'".
+std::string RouletteGives(const Judgement& j) {
+    return "the share at every edge of the roulette within " +
+           PercentText(100 * RouletteTolerance(j)) + " points of the chips'";
+}
+
+// Where the fit misses a roulette most: "the chips most in bins 0.4 to 0.6
+// and 0.2 to 0.3 (5.2 chips in 0.4 to 0.6 where the expert put 4, 5.9 in
+// 0.2 to 0.3 where the expert put 5)"; the second bin only when it misses
+// by half a chip or more.
+std::string RouletteMisses(const Judgement& j, const JudgementResult& r) {
+    std::vector<std::size_t> order(r.bins.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&r](std::size_t l, std::size_t m) {
+        return std::fabs(r.bins[l].miss) > std::fabs(r.bins[m].miss);
+    });
+    std::vector<std::string> names;
+    std::vector<std::string> parts;
+    for (std::size_t k = 0; k < order.size() && k < 2; ++k) {
+        const JudgementResult::Bin& bin = r.bins[order[k]];
+        if (k > 0 && !(std::fabs(bin.miss) >= 0.5)) break;
+        names.push_back(BinName(j, order[k]));
+        parts.push_back(ChipsText(bin.fitted) + " chips in " + names.back() +
+                        " where the expert put " + Text(j.chips[order[k]]));
+    }
+    return "the chips most in " + std::string(names.size() == 1 ? "bin " : "bins ") +
+           JoinAnd(names) + " (" + JoinAnd(parts) + ")";
+}
+
 // "25.1 % at or below 0.25", "its mode at 0.21": what the fit gives.
 std::string Gives(const Judgement& j, const JudgementResult& r) {
     switch (j.kind) {
@@ -894,21 +994,14 @@ std::string Gives(const Judgement& j, const JudgementResult& r) {
             return "its mean at " + Shape(r.fitted);
         case JudgementKind::Sd:
             return "its sd at " + Shape(r.fitted);
+        case JudgementKind::Roulette:
+            return RouletteGives(j);
     }
     return {};
 }
 
 std::string Asked(const Judgement& j) {
     return IsMass(j) ? Text(j.Percent()) + " %" : Text(j.x);
-}
-
-std::string JoinAnd(const std::vector<std::string>& parts) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
-        out += parts[i];
-    }
-    return out;
 }
 
 std::optional<FittedNumbers> Numbers(const JudgementSet& set, double a, double b) {
@@ -962,6 +1055,7 @@ struct SetShape {
     std::vector<const Judgement*> modes;
     std::vector<const Judgement*> means;
     std::vector<const Judgement*> sds;
+    std::vector<const Judgement*> roulettes;
 };
 
 SetShape ShapeOf(const JudgementSet& set) {
@@ -984,9 +1078,23 @@ SetShape ShapeOf(const JudgementSet& set) {
             case JudgementKind::Sd:
                 s.sds.push_back(&j);
                 break;
+            case JudgementKind::Roulette:
+                s.roulettes.push_back(&j);
+                break;
         }
     }
     return s;
+}
+
+// The statements at or below an x: the quantiles and the roulette's inner
+// edges, by x.
+std::vector<Target> QuantileTargets(const SetShape& s) {
+    std::vector<Target> targets;
+    for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+    for (const Judgement* j : s.roulettes) {
+        for (const Target& t : RouletteTargets(*j)) targets.push_back(t);
+    }
+    return targets;
 }
 
 // The same statement given twice adds nothing: the set then fixes fewer
@@ -1007,7 +1115,10 @@ std::string RepeatProblem(const JudgementSet& set) {
     };
     std::vector<std::pair<Key, std::size_t>> keys;
     keys.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(key(list[i]), i);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        // A second roulette is the method's question, whatever its chips.
+        if (!IsRoulette(list[i])) keys.emplace_back(key(list[i]), i);
+    }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& l, const auto& r) { return l.first < r.first; });
     for (std::size_t i = 1; i < keys.size(); ++i) {
@@ -1031,6 +1142,30 @@ std::string MethodProblem(const SetShape& s) {
     if (!s.modes.empty() && !s.means.empty()) {
         return "mode and mean together: give one of them with quantiles or a within";
     }
+    if (s.roulettes.size() > 1) {
+        return "more than one roulette: give one grid of bins with all the chips";
+    }
+    if (!s.roulettes.empty()) {
+        const Judgement& r = *s.roulettes.front();
+        std::size_t filled = 0;
+        std::size_t bin = 0;
+        for (std::size_t i = 0; i < r.chips.size(); ++i) {
+            if (r.chips[i].value > 0) {
+                ++filled;
+                bin = i;
+            }
+        }
+        if (filled == 1) {
+            return "all " + platform::FormatGeneral(RouletteTotal(r), 10, '.') +
+                   " chips are in one bin, " + BinName(r, bin) +
+                   ": that says where the value lies but not how sure the expert is; spread the "
+                   "chips over at least two bins";
+        }
+        if (!s.sds.empty()) return "sd with a roulette: an sd goes only with a mean, alone";
+        if (!s.within.empty()) {
+            return "within with a roulette: give the interval's mass as chips in its bins instead";
+        }
+    }
     if (!s.sds.empty() && s.means.empty()) return "sd without mean: an sd goes only with a mean";
     if (!s.sds.empty() && (!s.quantiles.empty() || !s.within.empty())) {
         return "sd with quantiles or within: an sd goes only with a mean, alone";
@@ -1040,10 +1175,16 @@ std::string MethodProblem(const SetShape& s) {
                "within with a mode or a mean";
     }
     const bool centre = !s.modes.empty() || !s.means.empty();
-    if (!centre && s.within.empty() && s.quantiles.size() == 1) {
+    const std::size_t statements = QuantileTargets(s).size();
+    if (!centre && s.within.empty() && statements == 1) {
+        if (!s.roulettes.empty()) {
+            return "the chips lie in two bins side by side, which fixes only the share at the edge "
+                   "between them: spread the chips over more bins, or add a mode, a mean or a "
+                   "quantile";
+        }
         return "a single quantile: a second is missing (another q, a median, a mode or a mean)";
     }
-    if (centre && s.quantiles.empty() && s.within.empty() && s.sds.empty()) {
+    if (centre && statements == 0 && s.within.empty() && s.sds.empty()) {
         return std::string(s.modes.empty() ? "a mean" : "a mode") + " alone: a quantile, a within" +
                (s.modes.empty() ? " or an sd" : "") + " is missing";
     }
@@ -1094,8 +1235,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
         f.kind = s.modes.empty() ? Family::Mean : Family::Mode;
         f.centre = (s.modes.empty() ? s.means : s.modes).front()->x.value;
         method = f.kind == Family::Mode ? "mode family" : "mean family";
-        std::vector<Target> targets;
-        for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+        std::vector<Target> targets = QuantileTargets(s);
         for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
         NormaliseWeights(targets);
         if (targets.size() == 1) {
@@ -1123,8 +1263,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
         return std::nullopt;
     }
     method = "least squares";
-    std::vector<Target> targets;
-    for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+    std::vector<Target> targets = QuantileTargets(s);
     NormaliseWeights(targets);
     std::stable_sort(targets.begin(), targets.end(),
                      [](const Target& l, const Target& r) { return l.hi < r.hi; });
@@ -1153,7 +1292,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
 std::string Unrepresentable(const JudgementSet& set, const std::vector<JudgementResult>& results) {
     for (const JudgementResult& j : results) {
         const Judgement& asked = set.judgements[j.index];
-        if (IsMass(asked)) continue;
+        if (IsMass(asked) || IsRoulette(asked)) continue;
         const double v = asked.x.value;
         const bool inside = v > 0 && v < 1;
         const bool lost = !std::isfinite(j.fitted) || (asked.kind == JudgementKind::Mode &&
@@ -1167,17 +1306,51 @@ std::string Unrepresentable(const JudgementSet& set, const std::vector<Judgement
     return {};
 }
 
+// "; beyond the outermost chips the fitted distribution puts 1.2 % below
+// 0.1 and 0.8 % above 0.6": the mass the expert gave no chip, from the
+// fitted shares at the outer edges of the first and last bins with chips
+// (a side whose edge is 0 or 1 left out).
+std::string BeyondChips(const Judgement& roulette, const JudgementResult& r, double a, double b) {
+    std::size_t first = r.bins.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < r.bins.size(); ++i) {
+        if (r.bins[i].chips > 0) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first == r.bins.size()) return {};
+    std::vector<std::string> sides;
+    // A grid's end at 0 or 1 has nothing beyond it.
+    if (roulette.edges[first].value > 0) {
+        sides.push_back(PercentText(100 * Cdf(a, b, roulette.edges[first].value)) + " % below " +
+                        Text(roulette.edges[first]));
+    }
+    if (roulette.edges[last + 1].value < 1) {
+        sides.push_back(PercentText(100 - r.bins[last].fittedShare) + " % above " +
+                        Text(roulette.edges[last + 1]));
+    }
+    if (sides.empty()) return {};
+    return "; beyond the outermost chips the fitted distribution puts " + JoinAnd(sides);
+}
+
 // The outcome and the note of r, whose Beta, judgements and alternatives are
 // in place; `closest` when the method's family has no member that meets them.
 void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
     std::vector<std::string> gives;
     std::vector<std::string> misses;
+    std::string chipsMissed;
     for (const JudgementResult& j : r.judgements) {
         const Judgement& asked = set.judgements[j.index];
         gives.push_back(Gives(asked, j));
-        if (!j.met) misses.push_back(Gives(asked, j) + ", not " + Asked(asked));
+        if (j.met) continue;
+        if (IsRoulette(asked)) {
+            chipsMissed = RouletteMisses(asked, j);
+        } else {
+            misses.push_back(Gives(asked, j) + ", not " + Asked(asked));
+        }
     }
-    if (misses.empty()) {
+    if (misses.empty() && chipsMissed.empty()) {
         r.outcome = Outcome::Fit;
         r.note = "every judgement met (" + r.method + "): the fitted distribution puts " +
                  JoinAnd(gives);
@@ -1186,10 +1359,20 @@ void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
         r.note = std::string(
                      closest ? "no member of the " + r.method + " meets the judgements; the closest"
                              : "no Beta meets every judgement; the " + r.method + " compromise") +
-                 " misses: the fitted distribution puts " + JoinAnd(misses);
+                 " misses";
+        if (!chipsMissed.empty()) r.note += " " + chipsMissed;
+        if (!misses.empty()) {
+            r.note += std::string(chipsMissed.empty() ? ":" : "; and") +
+                      " the fitted distribution puts " + JoinAnd(misses);
+        }
     }
     for (const Alternative& alt : r.alternatives) {
         r.note += "; " + BetaText(alt.a, alt.b) + " meets them as well";
+    }
+    for (const JudgementResult& j : r.judgements) {
+        if (!j.bins.empty())
+            r.note += BeyondChips(set.judgements[j.index], j, static_cast<double>(r.a),
+                                  static_cast<double>(r.b));
     }
     for (const Judgement& j : set.judgements) {
         if (j.kind == JudgementKind::Mode && (j.x.value == 0 || j.x.value == 1)) {
@@ -1410,8 +1593,7 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
         const double n0 = a0 + b0;
         const double t0 =
             std::clamp(std::log(f.kind == Family::Mode ? n0 - 2 : n0), kFamilyMin, kFamilyMax);
-        std::vector<Target> targets;
-        for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+        std::vector<Target> targets = QuantileTargets(s);
         for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
         NormaliseWeights(targets);
         std::optional<double> t;
@@ -1469,8 +1651,7 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
             return std::nullopt;
         }
     } else {
-        std::vector<Target> targets;
-        for (const Judgement* j : s.quantiles) targets.push_back(TargetOf(*j));
+        std::vector<Target> targets = QuantileTargets(s);
         NormaliseWeights(targets);
         std::stable_sort(targets.begin(), targets.end(),
                          [](const Target& l, const Target& r) { return l.hi < r.hi; });
@@ -1688,6 +1869,27 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b) {
         }
         JudgementSet moved = set;
         Judgement& j = moved.judgements[i];
+        if (IsRoulette(j)) {
+            // Each chip moved one bin to the left and to the right.
+            for (std::size_t bin = 0; bin < j.chips.size(); ++bin) {
+                if (!(j.chips[bin].value > 0)) continue;
+                for (const std::size_t to : {bin - 1, bin + 1}) {
+                    if (to >= j.chips.size()) continue;  // bin 0 - 1 wraps to the largest
+                    const JudgementNumber from = j.chips[bin];
+                    const JudgementNumber into = j.chips[to];
+                    j.chips[bin] = MakeJudgementNumber(from.value - 1, 15);
+                    j.chips[to] = MakeJudgementNumber(into.value + 1, 15);
+                    if (const auto refit = Refit(moved, a, b)) {
+                        Record(js, refit->first, refit->second, false);
+                        ++js.moves;
+                    }
+                    j.chips[bin] = from;
+                    j.chips[to] = into;
+                }
+            }
+            out.judgements.push_back(std::move(js));
+            continue;
+        }
         const std::vector<JudgementNumber*> numbers = MovableNumbers(j);
         for (JudgementNumber* number : numbers) {
             const JudgementNumber original = *number;
@@ -1714,7 +1916,7 @@ double WorstMiss(const FitResult& result) {
     double worst = 0;
     for (const JudgementResult& j : result.judgements) {
         const bool percent = j.kind == JudgementKind::Quantile || j.kind == JudgementKind::Median ||
-                             j.kind == JudgementKind::Within;
+                             j.kind == JudgementKind::Within || j.kind == JudgementKind::Roulette;
         if (percent) worst = std::fmax(worst, std::fabs(j.miss));
     }
     return worst;

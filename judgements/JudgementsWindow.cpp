@@ -32,6 +32,7 @@
 #include "judgements/FitSummary.h"
 #include "judgements/NotesPage.h"
 #include "judgements/PoolPage.h"
+#include "judgements/RoulettePage.h"
 #include "judgements/Toolbar.h"
 #include "platform/NumberText.h"
 #include "platform/qt/Placement.h"
@@ -171,6 +172,14 @@ void JudgementsWindow::Build() {
     pages_->addTab(poolPage_, QStringLiteral("Pool"));
     notes_ = new NotesPage(pages_);
     pages_->addTab(notes_, QStringLiteral("Notes"));
+    roulette_ = new RoulettePage(pages_);
+    pages_->addTab(roulette_, QStringLiteral("Roulette"));
+    roulette_->OnEdit = [this](std::vector<session::Judgement> judgements) {
+        session::Document after = document_;
+        if (after.SetJudgements(static_cast<std::size_t>(current_), std::move(judgements)) &&
+            !(after == document_))
+            Edit(after, Merge::None, 0, QStringLiteral("chips"));
+    };
     splitter_->addWidget(table_);
     splitter_->addWidget(pages_);
     splitter_->setStretchFactor(0, 0);
@@ -332,6 +341,7 @@ void JudgementsWindow::Apply(const DocumentState& state, bool sensitivity) {
     current_ = std::clamp(state.expert, 0, static_cast<int>(document_.ExpertCount()) - 1);
     experts_->Show(document_, current_);
     notes_->Show(document_, current_);
+    roulette_->Show(document_, current_);
     pages_->setTabEnabled(1, document_.ExpertCount() >= 2);
 
     const bool sameExpert =

@@ -52,6 +52,7 @@ class ExpertsPanel;
 class FitSummary;
 class NotesPage;
 class PoolPage;
+class RoulettePage;
 
 class JudgementsWindow : public QWidget {
   public:
@@ -129,6 +130,7 @@ class JudgementsWindow : public QWidget {
     QUndoStack* UndoStack() const { return undo_; }
     QTableView* Table() const { return table_; }
     plot::JudgementPlotView* Plot() const { return plot_; }
+    RoulettePage* Roulette() const { return roulette_; }
 
     // Adds a quantile judgement after the current row, valid where it
     // stands (NewRow); removes the current
@@ -189,6 +191,7 @@ class JudgementsWindow : public QWidget {
     QTabWidget* pages_;
     PoolPage* poolPage_;
     NotesPage* notes_;
+    RoulettePage* roulette_;
     plot::JudgementPlotView* plot_;
     QAbstractButton* densityButton_;
     QAbstractButton* cumulativeButton_;

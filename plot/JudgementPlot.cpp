@@ -77,6 +77,14 @@ std::vector<double> JudgementXs(const fit::JudgementSet& set) {
     std::vector<double> xs;
     for (const fit::Judgement& j : set.judgements) {
         if (j.kind == fit::JudgementKind::Sd) continue;
+        if (j.kind == fit::JudgementKind::Roulette) {
+            // The whole grid, so that its empty bins show too.
+            if (!j.edges.empty()) {
+                xs.push_back(j.edges.front().value);
+                xs.push_back(j.edges.back().value);
+            }
+            continue;
+        }
         xs.push_back(j.x.value);
         if (j.kind == fit::JudgementKind::Within) xs.push_back(j.upper.value);
     }
@@ -152,6 +160,20 @@ QString Label(const fit::Judgement& j, const fit::JudgementResult* r) {
                         .arg(QString::fromStdString(j.percent.text), x,
                              QString::fromStdString(j.upper.text));
             break;
+        case fit::JudgementKind::Roulette:
+            asked = QStringLiteral("roulette: %1 chips in %2 bins")
+                        .arg(Short(fit::RouletteTotal(j), 10))
+                        .arg(j.chips.size());
+            if (r == nullptr) return asked;
+            if (r->met) return asked + QStringLiteral(" \u2014 fitted within a chip's share");
+            {
+                QStringList missed;
+                for (std::size_t k = 0; k < r->bins.size(); ++k) {
+                    if (!r->bins[k].met) missed << QString::fromStdString(fit::BinName(j, k));
+                }
+                return asked + QStringLiteral(" \u2014 fitted: missed (in red) ") +
+                       missed.join(QStringLiteral(", "));
+            }
     }
     if (r == nullptr) return asked;
     const bool percent = j.kind == fit::JudgementKind::Quantile ||
@@ -175,9 +197,20 @@ JudgementFrame::JudgementFrame(const QRectF& rect, const QFont& font, const fit:
     if (view == View::Cumulative || !valid_) {
         yRange_ = {0, 1};
     } else {
-        yRange_ = {0,
-                   DensityOf(static_cast<double>(result.a), static_cast<double>(result.b), range_.x)
-                       ->height};
+        const double height =
+            DensityOf(static_cast<double>(result.a), static_cast<double>(result.b), range_.x)
+                ->height;
+        // A roulette's bars, as densities, up to twice the curve's peak.
+        double bars = 0;
+        for (const fit::Judgement& j : set.judgements) {
+            if (j.kind != fit::JudgementKind::Roulette) continue;
+            const double total = fit::RouletteTotal(j);
+            for (std::size_t i = 0; i < j.chips.size() && i + 1 < j.edges.size(); ++i) {
+                const double width = j.edges[i + 1].value - j.edges[i].value;
+                if (width > 0 && total > 0) bars = std::max(bars, j.chips[i].value / total / width);
+            }
+        }
+        yRange_ = {0, std::max(height, std::min(bars * 1.05, 2 * height))};
     }
     const QFontMetricsF fm(font);
     lineHeight_ = fm.height();
@@ -300,6 +333,35 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
         return polygon;
     };
 
+    // A roulette's chips as a histogram behind everything else: in the
+    // density view each bin's bar is its share of the chips over its width,
+    // so the fitted density lies over it; in the cumulative view a step at
+    // each edge to the share of the chips up to it. Bins whose edge the fit
+    // misses are outlined in red.
+    for (std::size_t i = 0; i < set.judgements.size(); ++i) {
+        const fit::Judgement& j = set.judgements[i];
+        if (j.kind != fit::JudgementKind::Roulette || j.edges.size() < 2) continue;
+        const double total = fit::RouletteTotal(j);
+        if (!(total > 0)) continue;
+        const fit::JudgementResult* r = ResultFor(result, i);
+        const std::vector<double> shares = fit::RouletteShares(j);
+        for (std::size_t k = 0; k < j.chips.size() && k + 1 < j.edges.size(); ++k) {
+            const double lo = std::clamp(j.edges[k].value, xr.lo, xr.hi);
+            const double hi = std::clamp(j.edges[k + 1].value, xr.lo, xr.hi);
+            const double top =
+                view == View::Density
+                    ? std::min(j.chips[k].value / total / (j.edges[k + 1].value - j.edges[k].value),
+                               yr.hi)
+                    : shares[k + 1];
+            const bool missed = r != nullptr && k < r->bins.size() && !r->bins[k].met;
+            const QRectF bar(frame.At(lo, top), frame.At(hi, yr.lo));
+            p.setPen(missed ? Pen(QColor(0xC0, 0x20, 0x20), 2.4) : Pen(JudgementColor(i), 1));
+            p.setBrush(WithAlpha(JudgementColor(i), view == View::Density ? 90 : 50));
+            p.drawRect(bar);
+        }
+        p.setBrush(Qt::NoBrush);
+    }
+
     // "within" bands behind everything else.
     for (std::size_t i = 0; i < set.judgements.size(); ++i) {
         const fit::Judgement& j = set.judgements[i];
@@ -411,6 +473,7 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
                 break;
             }
             case fit::JudgementKind::Within:
+            case fit::JudgementKind::Roulette:
                 break;
         }
         if (static_cast<int>(i) < frame.LabelLines()) {
@@ -418,7 +481,7 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
             p.setPen(color.darker(selected ? 140 : 115));
             const double w = fm.horizontalAdvance(text);
             double x = area.left() + 4;
-            if (j.kind != fit::JudgementKind::Sd) {
+            if (j.kind != fit::JudgementKind::Sd && j.kind != fit::JudgementKind::Roulette) {
                 x = frame.At(std::clamp(j.x.value, xr.lo, xr.hi), 0).x() + 6;
                 if (x + w > rect.right() - 4) x = x - 12 - w;
                 x = std::clamp(x, rect.left() + 4, std::max(rect.left() + 4, rect.right() - 4 - w));

@@ -250,7 +250,42 @@ QString ShapeTable(const fit::FitResult& r) {
 
 bool InPercent(fit::JudgementKind kind) {
     return kind == fit::JudgementKind::Quantile || kind == fit::JudgementKind::Median ||
-           kind == fit::JudgementKind::Within;
+           kind == fit::JudgementKind::Within || kind == fit::JudgementKind::Roulette;
+}
+
+// A roulette's bins: the expert's chips beside the chips the fitted Beta
+// places (its mass in the bin times the chips in all), and the shares at
+// each bin's upper edge.
+QString BinTable(const fit::Judgement& roulette, const fit::JudgementResult& r) {
+    QString t = QStringLiteral(
+        "<p>The roulette bin by bin: a bin is missed where the share of "
+        "the chips up to its upper edge is not met within half a chip's "
+        "share or half a point.</p>\n");
+    t += TableStart();
+    t += Row({QStringLiteral("bin"), QStringLiteral("chips"), QStringLiteral("fitted chips"),
+              QStringLiteral("miss (chips)"), QStringLiteral("share up to its edge"),
+              QStringLiteral("fitted share"), QString()},
+             true);
+    for (std::size_t k = 0; k < r.bins.size(); ++k) {
+        const fit::JudgementResult::Bin& bin = r.bins[k];
+        t += Row({Html(fit::BinName(roulette, k)), Num(bin.chips),
+                  QString::fromStdString(platform::FixedText(bin.fitted, 2, '.')),
+                  QString::fromStdString(platform::FixedText(bin.miss, 2, '.')),
+                  QString::fromStdString(fit::PercentText(bin.askedShare)) + QStringLiteral(" %"),
+                  QString::fromStdString(fit::PercentText(bin.fittedShare)) + QStringLiteral(" %"),
+                  bin.met ? QStringLiteral("met") : QStringLiteral("<b>missed</b>")});
+    }
+    return t + QStringLiteral("</table>\n");
+}
+
+QString BinTables(const std::vector<fit::Judgement>& judgements, const fit::FitResult& r) {
+    QString out;
+    for (const fit::JudgementResult& j : r.judgements) {
+        if (j.kind == fit::JudgementKind::Roulette && j.index < judgements.size()) {
+            out += BinTable(judgements[j.index], j);
+        }
+    }
+    return out;
 }
 
 // What was asked beside what the fit gives, one judgement a row.
@@ -327,6 +362,7 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
     for (const fit::Judgement& j : expert.judgements) stated.push_back(Html(fit::JudgementText(j)));
     doc.html += QStringLiteral("<h3>Judgements and fit</h3>\n");
     doc.html += JudgementTable(QStringLiteral("judgement as stated"), stated, r);
+    doc.html += BinTables(expert.judgements, r);
     if (fit::HasSolution(r.outcome)) doc.html += ShapeTable(r);
     doc.html += Verdict(r);
     doc.html += Alternatives(r);
@@ -341,7 +377,8 @@ void ExpertSection(Document& doc, const session::Session& session, const Session
             QStringLiteral("The fit of %1").arg(QString::fromStdString(expert.name)));
         doc.html += QStringLiteral(
                         "<p class=\"quiet\">The density of Beta(%1, %2), with every judgement "
-                        "marked as in the Judgements window.</p>\n")
+                        "marked as in the Judgements window (a roulette's chips as a histogram "
+                        "of densities, its missed bins outlined in red).</p>\n")
                         .arg(Num(r.a), Num(r.b));
     }
 }

@@ -12,13 +12,14 @@ struct KindInfo {
     std::string_view name;
 };
 
-constexpr std::array<KindInfo, 6> kKinds = {{
+constexpr std::array<KindInfo, 7> kKinds = {{
     {JudgementKind::Quantile, "quantile"},
     {JudgementKind::Median, "median"},
     {JudgementKind::Mode, "mode"},
     {JudgementKind::Mean, "mean"},
     {JudgementKind::Sd, "sd"},
     {JudgementKind::Within, "within"},
+    {JudgementKind::Roulette, "roulette"},
 }};
 
 struct ChoiceInfo {

@@ -111,6 +111,8 @@ std::vector<Field> FieldsOf(JudgementKind kind) {
             return {{"l", &Judgement::x, Range::Unit, false},
                     {"u", &Judgement::upper, Range::Unit, false},
                     {"p", &Judgement::percent, Range::Percent, false}};
+        case JudgementKind::Roulette:
+            return {};  // its lists, "edges" and "chips", are read and written on their own
     }
     return {};
 }
@@ -238,16 +240,43 @@ std::string NumberText(const ReadJson& object, const Field& field, const Place& 
                Shown(*it));
 }
 
+// A roulette's list of numbers: texts as written (or JSON numbers, as the
+// other numbers may be), each a number.
+std::vector<fit::JudgementNumber> NumberList(const ReadJson& object, std::string_view key,
+                                             const Place& place) {
+    const ReadJson& list = Member(object, key, place);
+    if (!list.is_array()) place.Fail(Quoted(key) + " must be a list, not " + Shown(list));
+    std::vector<fit::JudgementNumber> out;
+    for (const ReadJson& item : list) {
+        std::string text;
+        if (item.is_string()) {
+            text = item.get<std::string>();
+        } else if (item.is_number()) {
+            text = item.dump();
+        }
+        if (!NumberValue(text)) {
+            place.Fail(Quoted(key) + " must hold numbers, not " + Shown(item));
+        }
+        out.push_back(fit::ReadJudgementNumber(text));
+    }
+    return out;
+}
+
 Judgement ReadJudgement(const ReadJson& value, const Place& place) {
     if (!value.is_object()) place.Fail("must be an object, not " + Shown(value));
     const std::string kindName = TextMember(value, "kind", place, true);
     const std::optional<JudgementKind> kind = KindNamed(kindName);
     if (!kind) {
-        place.Fail("'kind' must be one of quantile, median, mode, mean, sd, within, not " +
-                   platform::Quoted(kindName));
+        place.Fail(
+            "'kind' must be one of quantile, median, mode, mean, sd, within, roulette, not " +
+            platform::Quoted(kindName));
     }
     Judgement j;
     j.kind = *kind;
+    if (j.kind == JudgementKind::Roulette) {
+        j.edges = NumberList(value, "edges", place);
+        j.chips = NumberList(value, "chips", place);
+    }
     if (j.kind == JudgementKind::Median) j.percent = j.Percent();
     for (const Field& field : FieldsOf(j.kind)) {
         std::string text = NumberText(value, field, place);
@@ -543,6 +572,14 @@ std::string SessionText(const Session& session, std::string_view fileName) {
             for (const Field& field : FieldsOf(j.kind)) {
                 const fit::JudgementNumber& number = j.*field.member;
                 if (!LeftOut(number, field)) object[std::string(field.key)] = Written(number);
+            }
+            if (j.kind == JudgementKind::Roulette) {
+                Json edges = Json::array();
+                for (const fit::JudgementNumber& e : j.edges) edges.push_back(Written(e));
+                Json chips = Json::array();
+                for (const fit::JudgementNumber& c : j.chips) chips.push_back(Written(c));
+                object["edges"] = std::move(edges);
+                object["chips"] = std::move(chips);
             }
             judgements.push_back(std::move(object));
         }

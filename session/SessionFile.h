@@ -20,7 +20,7 @@ namespace session {
 inline constexpr std::string_view kFormatName = "vantrel-session";
 // Version 2 added an expert's picked Beta and a median's weight; version 1
 // files still read.
-inline constexpr int kFormatVersion = 2;
+inline constexpr int kFormatVersion = 3;
 
 // The limits of what a session file may be: no real session comes near
 // them, and a file past them is refused with an error naming the file, not

@@ -213,6 +213,13 @@ separated by spaces, tabs or commas, one case per line of standard input
   mean M         the mean M in (0, 1)
   sd S           the standard deviation S > 0; only with mean
   within L U P   P % between L and U, 0 < L < U < 1
+  bins E0 .. Ek chips C1 .. Ck
+                 a roulette: k + 1 increasing edges in [0, 1] and k whole
+                 counts of chips >= 0 (not all 0); the share of the chips
+                 up to each inner edge is the probability at or below it.
+                 Fitted with the q: least squares at the inner edges whose
+                 share lies strictly between 0 and 1; met when every share
+                 is within half a chip's share or half a point
 The set decides the method, named in the output:
   least squares    two or more q (or median) and nothing else: the a and b
                    that minimise the weighted sum of squared misses of the
@@ -239,7 +246,10 @@ The tables' columns are then
   worst        the largest miss of a quantile or mass, in percentage points
   note         what the status means, or the error message
 JSON adds "case" (the canonical form), "method", "worst", "judgements" (per
-judgement: index, kind, asked, fitted, miss, met), "alternatives" (a, b, m,
+judgement: index, kind, asked, fitted, miss, met; a roulette adds "bins",
+per bin lo, hi, chips, fitted chips, miss, askedShare, fittedShare and met,
+and its asked, fitted and miss are the shares in percent at the edge that
+misses most), "alternatives" (a, b, m,
 n of other Betas that meet the judgements) and "sensitivity" (per
 judgement, the range of a, b, m and n when it moves by its precision: x
 values by half a unit of their last digit, percentages by one point; "most"

@@ -203,6 +203,52 @@ TEST(ReportHtml, EveryExpertIsDrawnWithEveryJudgementMarked) {
     }
 }
 
+// A roulette expert: the per-bin table (the expert's chips, the fitted
+// chips R's pbeta gives for the fitted Beta, tests/reference/roulette_cases.tsv,
+// and the missed bin) and the histogram under the fitted density, the
+// missed bin outlined in red.
+TEST(ReportHtml, ARouletteExpertHasItsBinsTableAndHistogram) {
+    const std::string line = "bins 0 0.1 0.2 0.3 0.4 0.6 1 chips 0 2 5 8 4 1";
+    const QString html = Html(OneExpert(line, session::PriorChoice::Expert));
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // R: (pbeta(0.6, a, b) - pbeta(0.4, a, b)) * 20 = 5.2152850899661241 at
+    // the least-squares a and b; the bin's upper edge is missed (95 % of the
+    // chips, 99.2 % fitted).
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("<td>0.4 to 0.6</td><td>4</td><td>5.22</td><td>1.22</td><td>95.0 %</td>")))
+        << TextOnly(html).toStdString().substr(0, 3000);
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>0.3 to 0.4</td><td>8</td><td>7.19</td>")));
+    // The bin whose edge misses is marked so; the others are met.
+    EXPECT_TRUE(html.contains(QRegularExpression(
+        QStringLiteral("<td>0.4 to 0.6</td>(<td>[^<]*</td>){5}<td><b>missed</b></td>"))));
+    EXPECT_TRUE(html.contains(
+        QRegularExpression(QStringLiteral("<td>0.3 to 0.4</td>(<td>[^<]*</td>){5}<td>met</td>"))));
+    const QStringList svgs = Svgs(html);
+    ASSERT_GE(svgs.size(), 1);
+    EXPECT_TRUE(svgs[0].contains(QStringLiteral("roulette: 20 chips in 6 bins")));
+    QSvgRenderer renderer(svgs[0].toUtf8());
+    ASSERT_TRUE(renderer.isValid());
+    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    if (const QByteArray dir = qgetenv("VANTREL_REPORT_PICTURES"); !dir.isEmpty()) {
+        image.save(QString::fromUtf8(dir) + QStringLiteral("/roulette.png"));
+    }
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 170 && c.green() < 80 && c.blue() < 80) ++red;
+        }
+    }
+    EXPECT_GT(red, 100) << "the missed bin is not outlined in red";
+    EXPECT_GT(ColouredPixels(image), 4000);
+}
+
 // Numbers read as in the window: at most six significant digits in the text
 // (the pool's quantiles among them), and a miss met to rounding is "0", not
 // "-1.42E-14 points".

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/JudgementFit.h"
 #include "platform/NumberText.h"
 #include "platform/Version.h"
 #include "session/SessionFile.h"
@@ -178,6 +179,45 @@ TEST(SessionFile, KeepsAMediansWeightAndAPick) {
     }
 }
 
+// What version 3 added: a roulette, its edges and chips kept as written,
+// going round through a real file with the other kinds beside it.
+TEST_F(SessionFolder, RouletteGoesRoundAsWritten) {
+    const Session s = session::ParseSession(
+        R"({"format":"vantrel-session","version":3,"experts":[{"name":"R","judgements":[
+            {"kind":"roulette","edges":["0","0.1","0.20","0.3","0.4","0.6","1"],
+             "chips":["0","2","5","8","4","1"]},{"kind":"mode","m":"0.3"}]},
+            {"name":"S","judgements":[{"kind":"roulette","edges":[0,0.5,1],"chips":[3,1]}]}]})",
+        "roulette.vantrel");
+    ASSERT_EQ(s.experts.size(), 2u);
+    EXPECT_EQ(fit::JudgementText(s.experts[0].judgements[0]),
+              "bins 0 0.1 0.20 0.3 0.4 0.6 1 chips 0 2 5 8 4 1");
+    EXPECT_EQ(fit::JudgementText(s.experts[1].judgements[0]), "bins 0 0.5 1 chips 3 1");
+    const fs::path path = folder_ / "roulette.vantrel";
+    session::SaveSession(s, path);
+    const std::string text = ReadAll(path);
+    EXPECT_NE(text.find(R"("kind": "roulette")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("0.20")"), std::string::npos) << text;
+    Session again = session::LoadSession(path);
+    again.savedBy = s.savedBy;
+    EXPECT_EQ(again, s);
+    // A chip moved makes another session.
+    Session moved = s;
+    moved.experts[1].judgements[0].chips[0] = fit::ReadJudgementNumber("2");
+    EXPECT_FALSE(moved == s);
+}
+
+// The roulette example is written exactly as the program writes it, and
+// its roulette expert has a fit that meets the chips.
+TEST(SessionFile, RouletteExampleIsAsTheProgramWritesIt) {
+    const fs::path path = fs::path(VANTREL_EXAMPLES) / "roulette.vantrel";
+    const Session example = session::LoadSession(path);
+    ASSERT_EQ(example.experts.size(), 2u);
+    ASSERT_EQ(example.experts[0].judgements.size(), 1u);
+    EXPECT_EQ(example.experts[0].judgements[0].kind, fit::JudgementKind::Roulette);
+    EXPECT_EQ(session::SessionText(example), ReadAll(path));
+    EXPECT_EQ(fit::FitJudgements({example.experts[0].judgements}).outcome, fit::Outcome::Fit);
+}
+
 // A script may write the numbers of a judgement as JSON numbers; they read as
 // the JSON library's shortest text for them.
 TEST(SessionParse, NumbersWrittenByAScript) {
@@ -246,8 +286,8 @@ const std::vector<BadFile>& BadFiles() {
          "not a Vantrel session: its format is 'vantrel-sessions', not 'vantrel-session'"},
         {"format-not-text", R"({"format":7,"version":1,"experts":[]})",
          "not a Vantrel session: its format is '7', not 'vantrel-session'"},
-        {"newer-version", R"({"format":"vantrel-session","version":3,"experts":[]})",
-         "written by a newer Vantrel (session format version 3; this program reads version 2); "
+        {"newer-version", R"({"format":"vantrel-session","version":4,"experts":[]})",
+         "written by a newer Vantrel (session format version 4; this program reads version 3); "
          "open it with a newer Vantrel"},
         {"version-missing", R"({"format":"vantrel-session","experts":[]})", "'version' is missing"},
         {"version-text", R"({"format":"vantrel-session","version":"1","experts":[]})",
@@ -287,7 +327,23 @@ const std::vector<BadFile>& BadFiles() {
          "expert 1, judgement 2: 'kind' is missing"},
         {"kind-unknown", WithJudgement(R"({"kind":"mean-and-sd","m":"0.3"})"),
          "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
-         "not 'mean-and-sd'"},
+         "roulette, not 'mean-and-sd'"},
+        {"roulette-edges-missing", WithJudgement(R"({"kind":"roulette","chips":["1","2"]})"),
+         "expert 1, judgement 2: 'edges' is missing"},
+        {"roulette-chips-not-list",
+         WithJudgement(R"({"kind":"roulette","edges":["0","0.5","1"],"chips":"1 2"})"),
+         "expert 1, judgement 2: 'chips' must be a list, not '1 2'"},
+        {"roulette-edge-not-number",
+         WithJudgement(R"({"kind":"roulette","edges":["0","half","1"],"chips":["1","2"]})"),
+         "expert 1, judgement 2: 'edges' must hold numbers, not 'half'"},
+        {"roulette-chip-half",
+         WithJudgement(R"({"kind":"roulette","edges":["0","0.5","1"],"chips":["1","2.5"]})"),
+         "expert 1, judgement 2: the roulette: '2.5': a count of chips must be a whole number "
+         "(of at most 1e9)"},
+        {"roulette-counts-short",
+         WithJudgement(R"({"kind":"roulette","edges":["0","0.5","1"],"chips":["1"]})"),
+         "expert 1, judgement 2: the roulette: 3 edges make 2 bins, which need 2 counts of chips, "
+         "but 1 is given"},
         {"x-missing", WithJudgement(R"({"kind":"quantile","p":"5"})"),
          "expert 1, judgement 2: 'x' is missing"},
         {"x-above-one", WithJudgement(R"({"kind":"quantile","p":"5","x":"1.5"})"),
@@ -323,11 +379,11 @@ const std::vector<BadFile>& BadFiles() {
         {"version-beyond-64-bits",
          R"({"format":"vantrel-session","version":18446744073709551615,"experts":[]})",
          "written by a newer Vantrel (session format version 18446744073709551615; this program "
-         "reads version 2); open it with a newer Vantrel"},
+         "reads version 3); open it with a newer Vantrel"},
         {"version-beyond-any-integer",
          R"({"format":"vantrel-session","version":1e30,"experts":[]})",
          "written by a newer Vantrel (session format version 1e+30; this program reads version "
-         "2); open it with a newer Vantrel"},
+         "3); open it with a newer Vantrel"},
         {"x-exponent-without-digits", WithJudgement(R"({"kind":"quantile","p":"5","x":"0.4e"})"),
          "expert 1, judgement 2: 'x' must be a number between 0 and 1, not '0.4e'"},
         {"x-exponent-sign-alone", WithJudgement(R"({"kind":"quantile","p":"5","x":"0.4e+"})"),
@@ -335,14 +391,14 @@ const std::vector<BadFile>& BadFiles() {
         {"kind-terminal-escapes",
          WithJudgement(R"({"kind":"\u001b]0;PWNED\u0007\u001b[2J","x":"0.3"})"),
          "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
-         "not '\\x1B]0;PWNED\\x07\\x1B[2J'"},
+         "roulette, not '\\x1B]0;PWNED\\x07\\x1B[2J'"},
         {"kind-with-nul", WithJudgement(R"({"kind":"me\u0000dian","x":"0.3"})"),
          "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
-         "not 'me\\x00dian'"},
+         "roulette, not 'me\\x00dian'"},
         {"kind-five-megabytes",
          WithJudgement(R"({"kind":")" + std::string(5000000, 'k') + R"(","x":"0.3"})"),
          "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
-         "not '" +
+         "roulette, not '" +
              std::string(40, 'k') + "...'"},
         // 39 bytes of "a" and then two-byte characters: the cut comes after
         // the first whole one, not inside it.
@@ -350,7 +406,7 @@ const std::vector<BadFile>& BadFiles() {
          WithJudgement(R"({"kind":")" + std::string(39, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9" +
                        R"(","x":"0.3"})"),
          "expert 1, judgement 2: 'kind' must be one of quantile, median, mode, mean, sd, within, "
-         "not '" +
+         "roulette, not '" +
              std::string(39, 'a') + "\xC3\xA9...'"},
         {"choice-terminal-escapes",
          R"({"format":"vantrel-session","version":1,"experts":[],"prior":{"choice":"\u009b2J"}})",

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "JsonReader.h"
+#include "ReferenceTable.h"
 #include "ToolProcess.h"
 #include "fit/FitFormats.h"
 #include "fit/JudgementFit.h"
@@ -299,6 +301,47 @@ TEST(SolveToolJudgementTest, FitsMatchTheIndependentReference) {
     }
 }
 
+// A roulette's bins in JSON: the expert's chips as written and the chips
+// the fitted Beta places, against the table tests/reference/roulette_reference.R
+// computes with R.
+TEST(SolveToolJudgementTest, RouletteBinsInJsonMatchTheIndependentReference) {
+    std::size_t checked = 0;
+    for (const std::vector<std::string>& f :
+         testsupport::ReadReferenceTable(VANTREL_ROULETTE_TABLE)) {
+        ASSERT_EQ(f.size(), 10u);
+        if (f[1] == "error") continue;
+        SCOPED_TRACE(f[0]);
+        const ToolRun run = RunTool({"--judgements", "--format", "json", f[0]});
+        ASSERT_TRUE(run.exited);
+        const std::optional<JsonValue> json = JsonReader(Lines(run.out).at(0)).Read();
+        ASSERT_TRUE(json) << run.out;
+        EXPECT_EQ((*json)["outcome"].String(), f[1]);
+        const JsonValue* roulette = nullptr;
+        for (const JsonValue& j : (*json)["judgements"].Array()) {
+            if (j["kind"].String() == "bins") roulette = &j;
+        }
+        ASSERT_NE(roulette, nullptr) << run.out;
+        const JsonArray& bins = (*roulette)["bins"].Array();
+        std::vector<double> fitted;
+        std::stringstream in(f[5]);
+        for (std::string part; std::getline(in, part, ';');) fitted.push_back(Number(part));
+        ASSERT_EQ(bins.size(), fitted.size());
+        double chips = 0;
+        for (std::size_t i = 0; i < bins.size(); ++i) {
+            EXPECT_NEAR(bins[i]["fitted"].Number(), fitted[i], 1e-4) << "bin " << i;
+            EXPECT_DOUBLE_EQ(bins[i]["miss"].Number(),
+                             bins[i]["fitted"].Number() - bins[i]["chips"].Number());
+            EXPECT_LT(bins[i]["lo"].Number(), bins[i]["hi"].Number());
+            chips += bins[i]["chips"].Number();
+        }
+        EXPECT_DOUBLE_EQ(bins.back()["askedShare"].Number(), 100);
+        EXPECT_EQ(std::get<bool>((*roulette)["met"].v), f[8] == "-");
+        EXPECT_GT(chips, 0);
+        ++checked;
+    }
+    EXPECT_GE(checked, 6u);
+}
+
 struct ErrorCase {
     const char* name;
     std::string line;
@@ -319,6 +362,9 @@ const ErrorCase kErrorCases[] = {
     {"SdWithoutMean", "sd 0.1 q 50 0.3", "sd"},
     {"SdTooLarge", "mean 0.5 sd 0.6", "sd"},
     {"OnlyCommas", ",,,", "empty"},
+    {"RouletteEdgesDown", "bins 0 0.3 0.2 1 chips 1 2 3", "word 4 ('0.2')"},
+    {"RouletteHalfAChip", "bins 0 0.5 1 chips 1 0.5", "whole number"},
+    {"RouletteAllInOneBin", "bins 0 0.5 1 chips 0 20", "spread the chips over at least two bins"},
 };
 
 class JudgementErrorTest : public ::testing::TestWithParam<ErrorCase> {};

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         {"SessionWindowTest", [] { return MakeSessionWindowTest(); }},
         {"WindowDocumentTest", [] { return MakeWindowDocumentTest(); }},
         {"AccessibilityTest", [] { return MakeAccessibilityTest(); }},
+        {"RouletteWindowTest", [] { return MakeRouletteWindowTest(); }},
     };
     if (argc > 1 && argv[1][0] != '-') {
         const auto found = classes.find(argv[1]);

@@ -20,3 +20,4 @@ std::unique_ptr<QObject> MakeJudgementsKeyboardTest();
 std::unique_ptr<QObject> MakeWindowDocumentTest();
 std::unique_ptr<QObject> MakeSessionWindowTest();
 std::unique_ptr<QObject> MakeAccessibilityTest();
+std::unique_ptr<QObject> MakeRouletteWindowTest();

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The roulette page of the judgements window through its real widgets:
+// chips placed and taken off by mouse and by keyboard, each an undo step on
+// the document, the fit of the chips read back per bin, and the grid's
+// accessible description.
+
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QUndoStack>
+
+#include "WindowTests.h"
+#include "fit/JudgementFit.h"
+#include "judgements/JudgementsWindow.h"
+#include "judgements/RoulettePage.h"
+
+namespace {
+
+using judgements::JudgementsWindow;
+using judgements::RouletteGrid;
+using judgements::RoulettePage;
+
+void Click(RouletteGrid* grid, std::size_t bin, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(grid, button, modifiers, grid->ColumnCentre(bin).toPoint());
+}
+
+std::string RouletteText(const JudgementsWindow& w) {
+    for (const fit::Judgement& j : w.Rows()) {
+        if (j.kind == fit::JudgementKind::Roulette) return fit::JudgementText(j);
+    }
+    return {};
+}
+
+}  // namespace
+
+class RouletteWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void chipsByMouseAndKeyboardUndoAndTheFit() {
+        session::Session s;
+        session::Expert expert;
+        expert.name = "Roulette";
+        s.experts = {expert};
+        JudgementsWindow w(s, QString());
+        w.resize(1100, 760);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        RoulettePage* page = w.Roulette();
+        auto* tabs = w.findChild<QTabWidget*>();
+        QVERIFY(tabs != nullptr);
+        tabs->setCurrentWidget(page);
+        RouletteGrid* grid = page->Grid();
+        QTRY_VERIFY(grid->isVisible());
+        // The default grid: ten bins over 0 to 1, twenty chips to place.
+        QCOMPARE(page->Chips(), std::vector<int>(10, 0));
+        QVERIFY(page->Status().startsWith("Chips left: 20 of 20."));
+        const int steps = w.UndoStack()->count();
+
+        // The mouse: three chips in bin 3, two in bin 4 and one taken off
+        // again by Shift+click; a right-click on an empty bin does nothing.
+        for (int i = 0; i < 3; ++i) Click(grid, 2);
+        Click(grid, 3);
+        Click(grid, 3);
+        Click(grid, 3, Qt::LeftButton, Qt::ShiftModifier);
+        Click(grid, 7, Qt::RightButton);
+        QCOMPARE(page->Chips(), (std::vector<int>{0, 0, 3, 1, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(w.UndoStack()->count(), steps + 6);
+
+        // The keyboard: from bin 8 (the right-click chose it) Left three
+        // times and Right once to bin 6, Left to bin 5 and five chips there
+        // by Up and +; Left twice to bin 3, one off by Down.
+        QCOMPARE(page->Chosen(), std::size_t{7});
+        grid->setFocus();
+        for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Left);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(page->Chosen(), std::size_t{5});
+        QTest::keyClick(grid, Qt::Key_Left);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Plus);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(page->Chips(), (std::vector<int>{0, 0, 2, 1, 5, 0, 0, 0, 0, 0}));
+        QCOMPARE(RouletteText(w), std::string("bins 0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1 "
+                                              "chips 0 0 2 1 5 0 0 0 0 0"));
+        QVERIFY(page->Status().startsWith("Chips left: 12 of 20."));
+
+        // One undo takes back the last chip only; redo puts it back.
+        w.UndoStack()->undo();
+        QCOMPARE(page->Chips(), (std::vector<int>{0, 0, 3, 1, 5, 0, 0, 0, 0, 0}));
+        w.UndoStack()->redo();
+        QCOMPARE(page->Chips(), (std::vector<int>{0, 0, 2, 1, 5, 0, 0, 0, 0, 0}));
+
+        // The fit of the chips, made off the GUI thread, is the fitter's for
+        // the document's set, bin by bin.
+        const fit::FitResult expected = fit::FitJudgementText(RouletteText(w));
+        QVERIFY2(fit::HasSolution(expected.outcome), expected.note.c_str());
+        QTRY_VERIFY(!page->Fitting() && page->Fit().has_value() &&
+                    page->Fit()->judgements.size() == 1 &&
+                    page->Fit()->judgements[0].bins.size() == 10 &&
+                    page->Fit()->judgements[0].bins[2].chips == 2);
+        const fit::JudgementResult& bins = page->Fit()->judgements[0];
+        double total = 0;
+        for (std::size_t i = 0; i < 10; ++i) {
+            QCOMPARE(bins.bins[i].fitted, expected.judgements[0].bins[i].fitted);
+            total += bins.bins[i].fitted;
+        }
+        QVERIFY(std::abs(total - 8) < 1e-6);
+        QCOMPARE(grid->Shown().fitted.size(), std::size_t{10});
+        // Chips left, the Beta and its verdict in words; the description
+        // lists every bin with its chips and the fit's.
+        QVERIFY2(page->Status().contains("Fitted Beta("), qPrintable(page->Status()));
+        const QString description = grid->accessibleDescription();
+        QVERIFY2(description.contains("bin 5 (0.4 to 0.5): 5 chips, fitted "),
+                 qPrintable(description));
+        QVERIFY(description.contains("bin 1 (0 to 0.1): 0 chips, fitted 0."));
+        // Once chips are placed the grid stays as it is.
+        for (QSpinBox* box : page->findChildren<QSpinBox*>()) {
+            if (box->accessibleName() == "Bins") QVERIFY(!box->isEnabled());
+        }
+
+        if (const QByteArray dir = qgetenv("VANTREL_ROULETTE_SCREENSHOT"); !dir.isEmpty()) {
+            w.grab().save(QString::fromUtf8(dir) + "/roulette-page.png");
+        }
+
+        // Taking every chip off takes the roulette out of the expert's
+        // judgements.
+        for (const std::size_t bin : {2, 2, 3, 4, 4, 4, 4, 4}) Click(grid, bin, Qt::RightButton);
+        QCOMPARE(page->Chips(), std::vector<int>(10, 0));
+        QCOMPARE(RouletteText(w), std::string());
+    }
+};
+
+std::unique_ptr<QObject> MakeRouletteWindowTest() {
+    return std::make_unique<RouletteWindowTest>();
+}
+
+#include "RouletteWindowTest.moc"
