@@ -421,11 +421,11 @@ bool JudgementsModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
-int WantedWidth(const QTableView& table) {
-    const QHeaderView* header = table.horizontalHeader();
-    int wanted = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
-                 table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
-    const QFontMetrics metrics(table.font());
+namespace {
+
+// A column's width: its heading's or its contents', and with `results` as
+// wide as its widest results get.
+int ColumnWidthFor(const QTableView& table, int column, bool results) {
     const auto sample = [](int c) {
         switch (c) {
             case kKind:
@@ -444,10 +444,39 @@ int WantedWidth(const QTableView& table) {
                 return QString(12, QLatin1Char('x'));
         }
     };
-    for (int c = 0; c < kColumns; ++c)
-        wanted += std::max({header->sectionSizeHint(c), header->sectionSize(c),
-                            metrics.horizontalAdvance(sample(c)) + 12});
+    const QFontMetrics metrics(table.font());
+    int contents = results || column == kKind ? metrics.horizontalAdvance(sample(column)) : 0;
+    if (const QAbstractItemModel* model = table.model(); model != nullptr && column != kNote)
+        for (int row = 0; row < model->rowCount(); ++row)
+            contents = std::max(
+                contents, metrics.horizontalAdvance(model->index(row, column).data().toString()));
+    return std::max(table.horizontalHeader()->sectionSizeHint(column), contents + 16);
+}
+
+}  // namespace
+
+int ColumnWidth(const QTableView& table, int column) {
+    return ColumnWidthFor(table, column, true);
+}
+
+int WantedWidth(const QTableView& table) {
+    int wanted = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
+                 table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+    for (int c = 0; c < kColumns; ++c) wanted += ColumnWidth(table, c);
     return wanted;
+}
+
+void SetColumnWidths(QTableView& table) {
+    const int room = table.width() - table.verticalHeader()->sizeHint().width() -
+                     2 * table.frameWidth() -
+                     table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+    int wanted = 0;
+    for (int c = 0; c < kColumns; ++c) wanted += ColumnWidth(table, c);
+    // Where the results' widest texts do not fit, each column as wide as
+    // its heading and what it holds now.
+    const bool results = wanted <= room;
+    for (int c = 0; c < kColumns; ++c)
+        table.horizontalHeader()->resizeSection(c, ColumnWidthFor(table, c, results));
 }
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,

@@ -102,6 +102,12 @@ class JudgementsModel : public QAbstractTableModel {
 // measured on texts as wide as theirs get (they arrive after the first
 // showing).
 int WantedWidth(const QTableView& table);
+// A column's width: its heading's, its contents' or its widest results',
+// whichever is widest.
+int ColumnWidth(const QTableView& table, int column);
+// Gives every column that width once (the note, last, takes the rest); on
+// a table too narrow for that, the width of its heading and its contents.
+void SetColumnWidths(QTableView& table);
 
 // The kind from a list, every other cell a line edit whose every keystroke
 // reaches the model at once.

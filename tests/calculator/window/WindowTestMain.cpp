@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         {"PlotPaintTest", [] { return MakePlotPaintTest(); }},
         {"CopyTest", [] { return MakeCopyTest(); }},
         {"JudgementsWindowTest", [] { return MakeJudgementsWindowTest(); }},
+        {"JudgementsLayoutTest", [] { return MakeJudgementsLayoutTest(); }},
         {"SessionWindowTest", [] { return MakeSessionWindowTest(); }},
         {"WindowDocumentTest", [] { return MakeWindowDocumentTest(); }},
         {"AccessibilityTest", [] { return MakeAccessibilityTest(); }},
