@@ -425,7 +425,7 @@ namespace {
 
 // A column's width: its heading's or its contents', and with `results` as
 // wide as its widest results get.
-int ColumnWidthFor(const QTableView& table, int column, bool results) {
+int ColumnWidthFor(const QTableView& table, int column, Results results) {
     const auto sample = [](int c) {
         switch (c) {
             case kKind:
@@ -444,8 +444,18 @@ int ColumnWidthFor(const QTableView& table, int column, bool results) {
                 return QString(12, QLatin1Char('x'));
         }
     };
+    // Without room for the widest results: as wide as the common ones.
+    const auto common = [&sample](int c) {
+        return c == kFitted ? QStringLiteral("99.9 %")
+               : c == kMiss ? QStringLiteral("-10.5 pt")
+                            : sample(c);
+    };
     const QFontMetrics metrics(table.font());
-    int contents = results || column == kKind ? metrics.horizontalAdvance(sample(column)) : 0;
+    const QString text = results == Results::Widest                      ? sample(column)
+                         : column == kKind                               ? sample(column)
+                         : results == Results::Common && column != kNote ? common(column)
+                                                                         : QString();
+    int contents = metrics.horizontalAdvance(text);
     if (const QAbstractItemModel* model = table.model(); model != nullptr && column != kNote)
         for (int row = 0; row < model->rowCount(); ++row)
             contents = std::max(
@@ -456,25 +466,26 @@ int ColumnWidthFor(const QTableView& table, int column, bool results) {
 }  // namespace
 
 int ColumnWidth(const QTableView& table, int column) {
-    return ColumnWidthFor(table, column, true);
+    return ColumnWidthFor(table, column, Results::Widest);
 }
 
-int WantedWidth(const QTableView& table) {
+int WantedWidth(const QTableView& table, Results results) {
     int wanted = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
                  table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
-    for (int c = 0; c < kColumns; ++c) wanted += ColumnWidth(table, c);
+    for (int c = 0; c < kColumns; ++c) wanted += ColumnWidthFor(table, c, results);
     return wanted;
 }
 
 void SetColumnWidths(QTableView& table) {
-    const int room = table.width() - table.verticalHeader()->sizeHint().width() -
-                     2 * table.frameWidth() -
-                     table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
-    int wanted = 0;
-    for (int c = 0; c < kColumns; ++c) wanted += ColumnWidth(table, c);
-    // Where the results' widest texts do not fit, each column as wide as
-    // its heading and what it holds now.
-    const bool results = wanted <= room;
+    const int room = table.width();
+    // The widest results where they fit, else the common ones, else what
+    // the cells hold now.
+    Results results = Results::Least;
+    for (Results r : {Results::Widest, Results::Common})
+        if (WantedWidth(table, r) <= room) {
+            results = r;
+            break;
+        }
     for (int c = 0; c < kColumns; ++c)
         table.horizontalHeader()->resizeSection(c, ColumnWidthFor(table, c, results));
 }

@@ -101,7 +101,10 @@ class JudgementsModel : public QAbstractTableModel {
 // The table's width with every column at its contents' width, the results'
 // measured on texts as wide as theirs get (they arrive after the first
 // showing).
-int WantedWidth(const QTableView& table);
+// How wide the results' columns are made: for their widest texts, their
+// common ones, or only what they hold now.
+enum class Results { Widest, Common, Least };
+int WantedWidth(const QTableView& table, Results results = Results::Widest);
 // A column's width: its heading's, its contents' or its widest results',
 // whichever is widest.
 int ColumnWidth(const QTableView& table, int column);

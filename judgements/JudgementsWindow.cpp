@@ -585,8 +585,13 @@ void JudgementsWindow::showEvent(QShowEvent* event) {
         const int wanted = WantedWidth(*table_);
         const int total = splitter_->width() - splitter_->handleWidth();
         const int plotLeast = std::max(plot_->minimumSizeHint().width(), total / 3);
-        const int tableWidth =
-            std::max(table_->minimumSizeHint().width(), std::min(wanted, total - plotLeast));
+        // Where the widest results do not fit beside the plot, the common
+        // ones do and the plot takes the rest.
+        const int fitting =
+            wanted <= total - plotLeast
+                ? wanted
+                : std::min(WantedWidth(*table_, Results::Common), total - plotLeast);
+        const int tableWidth = std::max(table_->minimumSizeHint().width(), fitting);
         splitter_->setSizes({tableWidth, total - tableWidth});
     }
     // The columns keep these widths as the results change.

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <limits>
 
 #include "CalculatorSession.h"
 #include "ResultsTestSupport.h"
@@ -24,6 +25,7 @@
 #include "judgements/JudgementsWindow.h"
 #include "judgements/WindowLayout.h"
 #include "platform/qt/FormWindow.h"
+#include "plot/JudgementPlot.h"
 #include "plot/JudgementPlotView.h"
 
 namespace {
@@ -259,6 +261,37 @@ class JudgementsLayoutTest : public QObject {
         w.SelectExpert(0);
         QTRY_VERIFY(Settled(w) && w.CurrentExpert() == 0);
         QCOMPARE(Steadies(w), before);
+    }
+
+    // The sensitivity band is never cut: the density's y range reaches above
+    // every fit of the band, away from the ends where a density may have no
+    // bound; without the band the range is the fit's own.
+    void bandInsideTheYRange() {
+        JudgementsWindow w(std::vector<session::Judgement>{fit::ModeJudgement("0.2"),
+                                                           fit::QuantileJudgement("20", "0.15")});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(Settled(w) && w.Fit()->sensitivity.has_value());
+        const fit::FitResult& shown = w.Plot()->FitShown();
+        QVERIFY(plot::BandShapes(shown).size() >= 3);
+        const QRectF rect(w.Plot()->rect());
+        plot::JudgementMarks marks;
+        const plot::JudgementFrame plain(rect, w.Plot()->font(), shown, {}, plot::View::Density,
+                                         marks);
+        marks.sensitivityBand = true;
+        const plot::JudgementFrame framed(rect, w.Plot()->font(), shown, {}, plot::View::Density,
+                                          marks);
+        const plot::Interval x = framed.Range().x;
+        const plot::Interval inner{x.lo + 0.05 * x.Width(), x.hi - 0.05 * x.Width()};
+        const plot::BandEdges edges = plot::SensitivityEdges(
+            shown, plot::View::Density, inner, 200, std::numeric_limits<double>::infinity());
+        double highest = 0;
+        for (double h : edges.high) highest = std::max(highest, h);
+        QVERIFY2(highest <= framed.YRange().hi * (1 + 1e-9),
+                 qPrintable(QString("%1 above %2").arg(highest).arg(framed.YRange().hi)));
+        // The band reaches above the fit here, so the range grew for it.
+        QVERIFY(highest > plain.YRange().hi);
+        QVERIFY(framed.YRange().hi > plain.YRange().hi);
     }
 
     // The marker stays under the pointer at every step of a drag, with the
