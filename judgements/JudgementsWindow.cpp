@@ -162,7 +162,7 @@ void JudgementsWindow::Build() {
     plot_->setAccessibleName(QStringLiteral("Fitted distribution plot"));
     // Lower than the plot would ask on its own, so that the window with its
     // experts still fits a small screen.
-    plot_->setMinimumSize(plot_->minimumSizeHint().width(), 160);
+    plot_->setMinimumSize(plot_->minimumSizeHint().width(), pages ? 140 : 160);
     if (pages) pages_->addTab(table_, QStringLiteral("&Judgements"));
     pages_->addTab(plot_, QStringLiteral("Expert's fit"));
     if (pages) pages_->addTab(experts_, QStringLiteral("E&xperts"));

@@ -147,6 +147,13 @@ bool SamePool(const session::Session& one, const session::Session& other) {
 PoolPage::PoolPage(QWidget* parent, int lines) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     view_ = new PoolView(this);
+    // Few lines for the numbers: a small screen, where the page keeps to
+    // the least room.
+    if (lines < 5) {
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(2);
+        view_->setMinimumHeight(90);
+    }
     view_->setObjectName(QStringLiteral("poolPlot"));
     view_->setAccessibleName(QStringLiteral("Pool plot"));
     text_ = new FittedLabel(lines, this);

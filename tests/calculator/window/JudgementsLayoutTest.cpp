@@ -182,7 +182,8 @@ class JudgementsLayoutTest : public QObject {
         // rect is whole in the window and of a useful size.
         const QRect plot = InWindow(w.Plot(), &w);
         QVERIFY2(w.rect().contains(plot), qPrintable(Where(plot)));
-        QVERIFY2(plot.height() >= 160 && plot.width() >= 320, qPrintable(Where(plot)));
+        QVERIFY2(plot.height() >= (sideBySide ? 160 : 140) && plot.width() >= 320,
+                 qPrintable(Where(plot)));
         if (sideBySide) QVERIFY(table->isVisible());
 
         auto* choice = w.findChild<QComboBox*>(QStringLiteral("priorChoice"));
@@ -316,7 +317,9 @@ class JudgementsLayoutTest : public QObject {
         const QList<QRect> before = Steadies(w);
         plot::JudgementPlotView* plot = w.Plot();
         const QPoint from = *plot->MarkerPosition(2);
-        const QPoint to = from + QPoint(-50, cumulative ? 45 : 0);
+        // Down by less than the plot area's height on the smallest screen:
+        // the marker stops at 0 % where the pointer goes further.
+        const QPoint to = from + QPoint(-50, cumulative ? std::min(45, plot->height() / 6) : 0);
         QTest::mousePress(plot, Qt::LeftButton, {}, from);
         const int steps = 12;
         QString shape;
