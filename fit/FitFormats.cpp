@@ -405,7 +405,9 @@ std::string PlainText(const FitResult& r, int digits) {
         text += "m = " + platform::NumberText(r.m, '.', digits) + " (the mean, a / (a + b))\n";
         text += "n = " + platform::NumberText(r.n, '.', digits) + " (the total, a + b)\n";
     }
-    return text + Wrap(Verdict(r), kReadableWidth) + "\n";
+    // The verdict as one line: whoever reads the copy wraps it to the width
+    // they have.
+    return text + Verdict(r) + "\n";
 }
 
 std::string Write(const FitResult& result, Format format, int digits, bool oneLine) {

@@ -72,9 +72,12 @@ std::string NoBreakBeforeUnits(std::string_view text) {
     return out;
 }
 
+std::string VerdictLine(const FitResult& result) {
+    return NoBreakBeforeUnits(std::string(OutcomeName(result.outcome)) + ": " + result.note);
+}
+
 std::string VerdictText(const FitResult& result) {
-    return Wrap(NoBreakBeforeUnits(std::string(OutcomeName(result.outcome)) + ": " + result.note),
-                kReadableWidth);
+    return Wrap(VerdictLine(result), kReadableWidth);
 }
 
 std::string SummaryText(const FitResult& result, char separator) {

@@ -20,6 +20,10 @@ inline constexpr std::size_t kReadableWidth = 60;
 // "fit: both statements met: ...": the outcome's name and its note, wrapped.
 std::string VerdictText(const FitResult& result);
 
+// The same verdict on one line, for a label that wraps it to the width it
+// has.
+std::string VerdictLine(const FitResult& result);
+
 // The hint of the result panels: a = n·m and b = n·(1 − m) first, then the
 // fitted distribution's quantiles at the two percentages beside the x values
 // asked for, then the verdict. Numbers in the display format with the given

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "fit/FitText.h"
+#include "judgements/FittedLabel.h"
 #include "platform/NumberText.h"
 
 namespace judgements {
@@ -34,15 +36,21 @@ std::optional<std::size_t> PickedIndex(const fit::FitResult& fit,
     return std::nullopt;
 }
 
-FitSummary::FitSummary(QWidget* parent) : QWidget(parent) {
-    const auto result = [this](const char* name, const QString& accessible) {
-        auto* label = new QLabel(this);
+FitSummary::FitSummary(QWidget* parent, int verdictLines) : QWidget(parent) {
+    const auto result = [this](const char* name, const QString& accessible, int lines = 1) {
+        auto* label = new FittedLabel(lines, this);
         label->setObjectName(QString::fromLatin1(name));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setFocusPolicy(Qt::StrongFocus);
-        label->setWordWrap(true);
         label->setAccessibleName(accessible);
         return label;
+    };
+    // Each line keeps its room while its text changes or goes: nothing
+    // below the summary moves during a drag or at another expert.
+    const auto keepRoom = [](QWidget* widget) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
     };
     shape_ = result("shape", QStringLiteral("Fitted a and b"));
     QFont big = shape_->font();
@@ -51,21 +59,36 @@ FitSummary::FitSummary(QWidget* parent) : QWidget(parent) {
     shape_->setFont(big);
     meanTotal_ = result("meanTotal", QStringLiteral("Fitted m and n"));
     method_ = result("method", QStringLiteral("Method"));
-    verdict_ = result("verdict", QStringLiteral("Verdict"));
+    verdict_ = result("verdict", QStringLiteral("Verdict"), std::max(1, verdictLines));
     sensitivity_ = result("sensitivity", QStringLiteral("Sensitivity"));
+    keepRoom(sensitivity_);
     staleNotice_ = result("staleNotice", QStringLiteral("Stale fit notice"));
     staleNotice_->setStyleSheet(
-        QStringLiteral("background-color: #F5D08A; color: black; padding: 4px;"));
+        QStringLiteral("background-color: #F5D08A; color: black; padding: 2px;"));
     staleNotice_->hide();
     saveNotice_ = result("saveNotice", QStringLiteral("Save failure notice"));
     saveNotice_->setStyleSheet(staleNotice_->styleSheet());
     saveNotice_->hide();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    for (QLabel* label :
-         {shape_, meanTotal_, method_, verdict_, sensitivity_, staleNotice_, saveNotice_})
-        column->addWidget(label);
+    column->setSpacing(2);
+    column->addWidget(shape_);
+    auto* numbers = new QHBoxLayout;
+    numbers->addWidget(meanTotal_, 1);
+    numbers->addWidget(method_, 1);
+    column->addLayout(numbers);
+    column->addWidget(verdict_);
+    column->addWidget(sensitivity_);
+    // The two notices share one line of fixed height.
+    auto* notices = new QWidget(this);
+    auto* noticeRow = new QHBoxLayout(notices);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    noticeRow->addWidget(staleNotice_, 1);
+    noticeRow->addWidget(saveNotice_, 1);
+    notices->setFixedHeight(staleNotice_->sizeHint().height() + 4);
+    column->addWidget(notices);
     column->addStretch();
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     alternativesRow_ = new QWidget(parent);
     auto* row = new QHBoxLayout(alternativesRow_);
@@ -79,6 +102,7 @@ FitSummary::FitSummary(QWidget* parent) : QWidget(parent) {
     label->setBuddy(alternatives_);
     row->addWidget(label);
     row->addWidget(alternatives_, 1);
+    keepRoom(alternativesRow_);
     alternativesRow_->hide();
     connect(alternatives_, &QComboBox::activated, this, [this](int index) {
         if (index < 0) return;
@@ -92,23 +116,24 @@ void FitSummary::Show(const std::optional<fit::FitResult>& fitted,
     const QSignalBlocker quiet(alternatives_);
     alternatives_->clear();
     if (!fitted || !shown) {
-        for (QLabel* label : {shape_, meanTotal_, method_, verdict_, sensitivity_}) label->clear();
+        for (FittedLabel* label : {shape_, meanTotal_, method_, verdict_, sensitivity_})
+            label->SetWhole(QString());
         alternativesRow_->hide();
         return;
     }
-    shape_->setText(QStringLiteral("a = %1    b = %2").arg(Short(shown->a), Short(shown->b)));
-    meanTotal_->setText(QStringLiteral("m = %1    n = %2").arg(Short(shown->m), Short(shown->n)));
-    method_->setText(QStringLiteral("method: ") + QString::fromStdString(shown->method));
+    shape_->SetWhole(QStringLiteral("a = %1    b = %2").arg(Short(shown->a), Short(shown->b)));
+    meanTotal_->SetWhole(QStringLiteral("m = %1    n = %2").arg(Short(shown->m), Short(shown->n)));
+    method_->SetWhole(QStringLiteral("method: ") + QString::fromStdString(shown->method));
     // The verdict of the Beta on screen: a picked one names the fitter's
     // answer as the other that meets the judgements as well.
-    verdict_->setText(QString::fromStdString(fit::VerdictText(*shown)));
+    verdict_->SetWhole(QString::fromStdString(fit::VerdictLine(*shown)));
     const QString depends = shown->sensitivity
                                 ? QString::fromStdString(fit::SensitivityText(*shown->sensitivity))
                                 : QString();
-    sensitivity_->setText(depends);
+    // A fit without its sensitivity yet (one made during a drag) keeps the
+    // line's room, so the plot below holds still under the mouse.
+    sensitivity_->SetWhole(depends);
     sensitivity_->setVisible(!depends.isEmpty());
-    for (QLabel* label : {shape_, meanTotal_, method_, verdict_, sensitivity_})
-        label->setAccessibleDescription(label->text());
 
     // The fitter's answer first, then each other root.
     alternatives_->addItem(
@@ -121,14 +146,12 @@ void FitSummary::Show(const std::optional<fit::FitResult>& fitted,
 }
 
 void FitSummary::SetStale(const QString& reason) {
-    staleNotice_->setText(reason.isEmpty() ? QString() : QStringLiteral("Stale: ") + reason);
-    staleNotice_->setAccessibleDescription(staleNotice_->text());
+    staleNotice_->SetWhole(reason.isEmpty() ? QString() : QStringLiteral("Stale: ") + reason);
     staleNotice_->setVisible(!reason.isEmpty());
 }
 
 void FitSummary::SetSaveFailure(const QString& message) {
-    saveNotice_->setText(message);
-    saveNotice_->setAccessibleDescription(message);
+    saveNotice_->SetWhole(message);
     saveNotice_->setVisible(!message.isEmpty());
 }
 

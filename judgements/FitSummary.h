@@ -14,13 +14,16 @@
 #include "session/Pool.h"
 
 class QComboBox;
-class QLabel;
 
 namespace judgements {
 
+class FittedLabel;
+
 class FitSummary : public QWidget {
   public:
-    explicit FitSummary(QWidget* parent);
+    // The verdict gets `verdictLines` lines; the summary's height is the
+    // same whatever it shows.
+    explicit FitSummary(QWidget* parent, int verdictLines = 3);
 
     // The fitter's answer, the fit as the expert has it (the answer, or
     // the alternative picked in its place) and which alternative that is;
@@ -41,13 +44,13 @@ class FitSummary : public QWidget {
     std::function<void(std::optional<std::size_t>)> OnPick;
 
   private:
-    QLabel* shape_;
-    QLabel* meanTotal_;
-    QLabel* method_;
-    QLabel* verdict_;
-    QLabel* sensitivity_;
-    QLabel* staleNotice_;
-    QLabel* saveNotice_;
+    FittedLabel* shape_;
+    FittedLabel* meanTotal_;
+    FittedLabel* method_;
+    FittedLabel* verdict_;
+    FittedLabel* sensitivity_;
+    FittedLabel* staleNotice_;
+    FittedLabel* saveNotice_;
     QWidget* alternativesRow_;
     QComboBox* alternatives_;
 };

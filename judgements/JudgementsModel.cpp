@@ -510,11 +510,11 @@ bool JudgementsModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
-int WantedWidth(const QTableView& table) {
-    const QHeaderView* header = table.horizontalHeader();
-    int wanted = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
-                 table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
-    const QFontMetrics metrics(table.font());
+namespace {
+
+// A column's width: its heading's or its contents', and with `results` as
+// wide as its widest results get.
+int ColumnWidthFor(const QTableView& table, int column, Results results) {
     const auto sample = [](int c) {
         switch (c) {
             case kKind:
@@ -533,10 +533,50 @@ int WantedWidth(const QTableView& table) {
                 return QString(12, QLatin1Char('x'));
         }
     };
-    for (int c = 0; c < kColumns; ++c)
-        wanted += std::max({header->sectionSizeHint(c), header->sectionSize(c),
-                            metrics.horizontalAdvance(sample(c)) + 12});
+    // Without room for the widest results: as wide as the common ones.
+    const auto common = [&sample](int c) {
+        return c == kFitted ? QStringLiteral("99.9 %")
+               : c == kMiss ? QStringLiteral("-10.5 pt")
+                            : sample(c);
+    };
+    const QFontMetrics metrics(table.font());
+    const QString text = results == Results::Widest                      ? sample(column)
+                         : column == kKind                               ? sample(column)
+                         : results == Results::Common && column != kNote ? common(column)
+                                                                         : QString();
+    int contents = metrics.horizontalAdvance(text);
+    if (const QAbstractItemModel* model = table.model(); model != nullptr && column != kNote)
+        for (int row = 0; row < model->rowCount(); ++row)
+            contents = std::max(
+                contents, metrics.horizontalAdvance(model->index(row, column).data().toString()));
+    return std::max(table.horizontalHeader()->sectionSizeHint(column), contents + 16);
+}
+
+}  // namespace
+
+int ColumnWidth(const QTableView& table, int column) {
+    return ColumnWidthFor(table, column, Results::Widest);
+}
+
+int WantedWidth(const QTableView& table, Results results) {
+    int wanted = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
+                 table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+    for (int c = 0; c < kColumns; ++c) wanted += ColumnWidthFor(table, c, results);
     return wanted;
+}
+
+void SetColumnWidths(QTableView& table) {
+    const int room = table.width();
+    // The widest results where they fit, else the common ones, else what
+    // the cells hold now.
+    Results results = Results::Least;
+    for (Results r : {Results::Widest, Results::Common})
+        if (WantedWidth(table, r) <= room) {
+            results = r;
+            break;
+        }
+    for (int c = 0; c < kColumns; ++c)
+        table.horizontalHeader()->resizeSection(c, ColumnWidthFor(table, c, results));
 }
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,

@@ -109,7 +109,16 @@ class JudgementsModel : public QAbstractTableModel {
 // The table's width with every column at its contents' width, the results'
 // measured on texts as wide as theirs get (they arrive after the first
 // showing).
-int WantedWidth(const QTableView& table);
+// How wide the results' columns are made: for their widest texts, their
+// common ones, or only what they hold now.
+enum class Results { Widest, Common, Least };
+int WantedWidth(const QTableView& table, Results results = Results::Widest);
+// A column's width: its heading's, its contents' or its widest results',
+// whichever is widest.
+int ColumnWidth(const QTableView& table, int column);
+// Gives every column that width once (the note, last, takes the rest); on
+// a table too narrow for that, the width of its heading and its contents.
+void SetColumnWidths(QTableView& table);
 
 // The kind from a list, every other cell a line edit whose every keystroke
 // reaches the model at once. Enter commits and closes the editor with

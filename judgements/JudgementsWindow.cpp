@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -34,6 +33,7 @@
 #include "judgements/PoolPage.h"
 #include "judgements/RoulettePage.h"
 #include "judgements/Toolbar.h"
+#include "judgements/WindowLayout.h"
 #include "platform/NumberText.h"
 #include "platform/qt/Placement.h"
 #include "plot/JudgementPlotView.h"
@@ -94,20 +94,13 @@ void JudgementsWindow::Build() {
         [this](const session::Session& s) { Load(s); },
         [this](FileAsk ask) { return AskFileName(ask); });
 
-    // The whole content scrolls on a screen too small for it (a laptop at
-    // twice the scale), so the window itself always fits.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("content"));
-    scroll->setAccessibleName(QStringLiteral("Judgements"));
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-    auto* layout = new QVBoxLayout(content);
+    // The arrangement and the size for the room the screen offers: no part
+    // of the window is reached only by scrolling.
+    QWidget* owner = parentWidget();
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    plan_ = PlanWindow(RoomOnScreen(area, owner));
+    auto* layout = new QVBoxLayout(this);
 
     const Toolbar bar =
         MakeToolbar(*this, *undo_,
@@ -116,7 +109,7 @@ void JudgementsWindow::Build() {
     densityButton_ = bar.density;
     cumulativeButton_ = bar.cumulative;
     bandButton_ = bar.band;
-    summary_ = new FitSummary(this);
+    summary_ = new FitSummary(this, plan_.verdictLines);
     commands_ = new plot::PictureCommands(
         *this, [this] { return Copied().fit; }, [this] { return Picture(); },
         [this](const QString& message) { summary_->SetSaveFailure(message); });
@@ -127,21 +120,29 @@ void JudgementsWindow::Build() {
 
     // The selected expert's results beside the experts.
     experts_ = new ExpertsPanel(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(summary_, 1);
-    top->addWidget(experts_, 1);
-    layout->addLayout(top);
+    const bool pages = plan_.arrangement == Arrangement::Pages;
+    if (pages) {
+        // On a small screen every line counts: the results take the whole
+        // width, the experts have a page of their own.
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(4);
+        layout->addWidget(summary_);
+    } else {
+        auto* top = new QHBoxLayout;
+        top->addWidget(summary_, 1, Qt::AlignTop);
+        top->addWidget(experts_, 1);
+        layout->addLayout(top);
+    }
     layout->addWidget(summary_->Alternatives());
 
     // The selected expert's table beside the plot, the pool and the notes.
-    splitter_ = new QSplitter(Qt::Horizontal, this);
     model_ = new JudgementsModel(this);
     fit_ = std::make_unique<ExpertFit>(*this, *model_, [this] {
         ShowFit();
         // With one expert the pool page and Copy as follow the fit.
         ShowPool();
     });
-    table_ = new QTableView(splitter_);
+    table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("table"));
     table_->setAccessibleName(QStringLiteral("Judgements table"));
     table_->setAccessibleDescription(QStringLiteral(
@@ -156,19 +157,23 @@ void JudgementsWindow::Build() {
     // The arrows move between cells; typing, F2 or a double click edits.
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each column keeps the width it is given at the first showing, whatever
+    // the results in it; the note takes the rest.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->installEventFilter(this);
-    pages_ = new QTabWidget(splitter_);
+    pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
     pages_->setAccessibleName(QStringLiteral("Plot, pool and notes"));
     plot_ = new plot::JudgementPlotView(pages_);
     plot_->setAccessibleName(QStringLiteral("Fitted distribution plot"));
     // Lower than the plot would ask on its own, so that the window with its
     // experts still fits a small screen.
-    plot_->setMinimumSize(plot_->minimumSizeHint().width(), 160);
+    plot_->setMinimumSize(plot_->minimumSizeHint().width(), pages ? 140 : 160);
+    if (pages) pages_->addTab(table_, QStringLiteral("&Judgements"));
     pages_->addTab(plot_, QStringLiteral("Expert's fit"));
-    poolPage_ = new PoolPage(pages_);
+    if (pages) pages_->addTab(experts_, QStringLiteral("E&xperts"));
+    poolPage_ = new PoolPage(pages_, pages ? 3 : 7);
     pages_->addTab(poolPage_, QStringLiteral("Pool"));
     notes_ = new NotesPage(pages_);
     pages_->addTab(notes_, QStringLiteral("Notes"));
@@ -180,13 +185,19 @@ void JudgementsWindow::Build() {
             !(after == document_))
             Edit(after, Merge::None, 0, QStringLiteral("chips"));
     };
-    splitter_->addWidget(table_);
-    splitter_->addWidget(pages_);
-    splitter_->setStretchFactor(0, 0);
-    splitter_->setStretchFactor(1, 1);
-    splitter_->setCollapsible(0, false);
-    splitter_->setCollapsible(1, false);
-    layout->addWidget(splitter_, 1);
+    if (!pages) {
+        splitter_ = new QSplitter(Qt::Horizontal, this);
+        splitter_->setObjectName(QStringLiteral("splitter"));
+        splitter_->addWidget(table_);
+        splitter_->addWidget(pages_);
+        splitter_->setStretchFactor(0, 0);
+        splitter_->setStretchFactor(1, 1);
+        splitter_->setCollapsible(0, false);
+        splitter_->setCollapsible(1, false);
+        layout->addWidget(splitter_, 1);
+    } else {
+        layout->addWidget(pages_, 1);
+    }
 
     connect(bar.add, &QPushButton::clicked, this, [this] { AddRow(); });
     connect(bar.remove, &QPushButton::clicked, this, [this] { RemoveRow(); });
@@ -285,17 +296,11 @@ void JudgementsWindow::Build() {
         MoveMarker(index, moved, true);
     };
 
-    // Only the height scrolls: the window is never narrower than its content.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() +
-                            style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    resize(1100, 680);
-    if (QWidget* owner = parentWidget(); owner != nullptr) {
+    resize(plan_.size.expandedTo(minimumSizeHint()));
+    if (owner != nullptr) {
         platform::qt::PlaceBeside(*this, *owner);
         platform::qt::KeepWholeOnceFramed(*this);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        resize(size().boundedTo(area.size() - QSize(16, 40)));
+    } else {
         move(area.topLeft() + QPoint(std::max(0, (area.width() - width()) / 2),
                                      std::max(0, (area.height() - height() - 40) / 2)));
     }
@@ -342,7 +347,7 @@ void JudgementsWindow::Apply(const DocumentState& state, bool sensitivity) {
     experts_->Show(document_, current_);
     notes_->Show(document_, current_);
     roulette_->Show(document_, current_);
-    pages_->setTabEnabled(1, document_.ExpertCount() >= 2);
+    pages_->setTabEnabled(pages_->indexOf(poolPage_), document_.ExpertCount() >= 2);
 
     const bool sameExpert =
         beforeExpert == current_ && before.ExpertCount() == document_.ExpertCount();
@@ -613,16 +618,28 @@ void JudgementsWindow::showEvent(QShowEvent* event) {
     tableSized_ = true;
     // Every column at its contents' width, the note at least at its
     // heading's; the plot keeps at least its least width and takes the rest.
-    const int wanted = WantedWidth(*table_);
-    const int total = splitter_->width() - splitter_->handleWidth();
-    const int plotLeast = std::max(plot_->minimumSizeHint().width(), total / 3);
-    const int tableWidth =
-        std::max(table_->minimumSizeHint().width(), std::min(wanted, total - plotLeast));
-    splitter_->setSizes({tableWidth, total - tableWidth});
+    if (splitter_ != nullptr) {
+        const int wanted = WantedWidth(*table_);
+        const int total = splitter_->width() - splitter_->handleWidth();
+        const int plotLeast = std::max(plot_->minimumSizeHint().width(), total / 3);
+        // Where the widest results do not fit beside the plot, the common
+        // ones do and the plot takes the rest.
+        const int fitting =
+            wanted <= total - plotLeast
+                ? wanted
+                : std::min(WantedWidth(*table_, Results::Common), total - plotLeast);
+        const int tableWidth = std::max(table_->minimumSizeHint().width(), fitting);
+        splitter_->setSizes({tableWidth, total - tableWidth});
+    }
+    // The columns keep these widths as the results change.
+    SetColumnWidths(*table_);
 }
 
 bool JudgementsWindow::eventFilter(QObject* watched, QEvent* event) {
     // Only the table's own keys: an open editor keeps Delete for its text.
+    // The columns follow the table's width only, never its results.
+    if (watched == table_ && event->type() == QEvent::Resize && tableSized_)
+        SetColumnWidths(*table_);
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {

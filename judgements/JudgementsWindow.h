@@ -28,6 +28,7 @@
 #include "judgements/LatestRequest.h"
 #include "judgements/PriorCopy.h"
 #include "judgements/SessionFiles.h"
+#include "judgements/WindowLayout.h"
 #include "plot/PlotExport.h"
 #include "session/Document.h"
 #include "session/Priors.h"
@@ -129,6 +130,8 @@ class JudgementsWindow : public QWidget {
 
     QUndoStack* UndoStack() const { return undo_; }
     QTableView* Table() const { return table_; }
+    // How the window was arranged for its screen.
+    const WindowPlan& Plan() const { return plan_; }
     plot::JudgementPlotView* Plot() const { return plot_; }
     RoulettePage* Roulette() const { return roulette_; }
 
@@ -184,7 +187,9 @@ class JudgementsWindow : public QWidget {
 
     JudgementsModel* model_;
     QTableView* table_;
-    QSplitter* splitter_;
+    // Empty when the table and the plot are pages of their own.
+    QSplitter* splitter_ = nullptr;
+    WindowPlan plan_;
     bool tableSized_ = false;
     FitSummary* summary_;
     ExpertsPanel* experts_;

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "fit/FitText.h"
+#include "judgements/FittedLabel.h"
 #include "platform/NumberText.h"
 #include "plot/PoolPainter.h"
 
@@ -34,10 +36,16 @@ class PoolView : public QWidget {
     }
 
     void SetPool(const std::optional<session::PooledSession>& pool, std::vector<QString> names,
-                 plot::View view) {
+                 plot::View view, const session::ChosenPrior& chosen) {
         pool_ = pool;
         names_ = std::move(names);
         view_ = view;
+        chosen_ = chosen;
+        // Every curve's whole name, whatever room the legend has.
+        QStringList legend;
+        if (pool_ && pool_->linear && pool_->pooled.size() >= 2)
+            for (const plot::OverlayCurve& c : MakeOverlay().curves) legend << plot::LegendName(c);
+        setToolTip(legend.join(QLatin1Char('\n')));
         update();
     }
 
@@ -64,6 +72,7 @@ class PoolView : public QWidget {
             const fit::FitResult& r = pool.experts[e];
             betas.emplace_back(static_cast<double>(r.a), static_cast<double>(r.b));
         }
+        const bool chooseExpert = chosen_.choice == session::PriorChoice::Expert;
         const plot::OverlayFrame frame = plot::FrameFor(betas);
         const bool cumulative = view_ == plot::View::Cumulative;
         plot::Overlay overlay;
@@ -79,7 +88,8 @@ class PoolView : public QWidget {
             for (const plot::Point& pt : points) xs.push_back(pt.x);
             const std::size_t e = pool.pooled[i];
             overlay.curves.push_back({e < names_.size() ? names_[e] : QString(), std::move(points),
-                                      plot::OverlayColor(i), Qt::SolidLine, 1.8});
+                                      plot::OverlayColor(i), Qt::SolidLine, 1.8,
+                                      chooseExpert && chosen_.expert == e});
         }
         std::sort(xs.begin(), xs.end());
         xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
@@ -93,12 +103,31 @@ class PoolView : public QWidget {
         // its name, not by colour alone.
         linear.color = palette().color(QPalette::Text);
         overlay.curves.push_back(std::move(linear));
+        // The two Betas the session may hand on in the pool's place, as the
+        // report draws them.
+        const auto beta = [&](double a, double b, const QString& label, Qt::PenStyle style,
+                              bool chosen) {
+            if (!(a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b))) return;
+            std::vector<plot::Point> points = cumulative
+                                                  ? plot::SampleCumulative(a, b, frame.range.x)
+                                                  : plot::SampleDensity(a, b, frame.range.x).points;
+            overlay.curves.push_back(
+                {label, std::move(points), QColor(0x55, 0x55, 0x55), style, 2.0, chosen});
+        };
+        if (pool.closestBeta && fit::HasSolution(pool.closestBeta->outcome))
+            beta(static_cast<double>(pool.closestBeta->a), static_cast<double>(pool.closestBeta->b),
+                 QStringLiteral("closest Beta"), Qt::DashLine,
+                 chosen_.choice == session::PriorChoice::LinearBeta);
+        if (pool.logPool)
+            beta(pool.logPool->a, pool.logPool->b, QStringLiteral("log pool"), Qt::DotLine,
+                 chosen_.choice == session::PriorChoice::LogPool);
         return overlay;
     }
 
     std::optional<session::PooledSession> pool_;
     std::vector<QString> names_;
     plot::View view_ = plot::View::Density;
+    session::ChosenPrior chosen_;
 };
 
 bool SamePool(const session::Session& one, const session::Session& other) {
@@ -115,17 +144,23 @@ bool SamePool(const session::Session& one, const session::Session& other) {
     return input(one) == input(other);
 }
 
-PoolPage::PoolPage(QWidget* parent) : QWidget(parent) {
+PoolPage::PoolPage(QWidget* parent, int lines) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     view_ = new PoolView(this);
+    // Few lines for the numbers: a small screen, where the page keeps to
+    // the least room.
+    if (lines < 5) {
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(2);
+        view_->setMinimumHeight(90);
+    }
     view_->setObjectName(QStringLiteral("poolPlot"));
     view_->setAccessibleName(QStringLiteral("Pool plot"));
-    text_ = new QLabel(this);
+    text_ = new FittedLabel(lines, this);
     text_->setObjectName(QStringLiteral("poolText"));
     text_->setAccessibleName(QStringLiteral("Pool numbers"));
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setFocusPolicy(Qt::StrongFocus);
-    text_->setWordWrap(true);
     choice_ = new QComboBox(this);
     choice_->setObjectName(QStringLiteral("priorChoice"));
     choice_->setAccessibleName(QStringLiteral("The prior"));
@@ -173,12 +208,12 @@ void PoolPage::Show(const session::Document& document,
     for (const session::Expert& expert : session.experts)
         names.push_back(QString::fromStdString(expert.name));
     const bool several = session.experts.size() >= 2;
-    view_->SetPool(several ? pool : std::nullopt, names, view);
+    view_->SetPool(several ? pool : std::nullopt, names, view, session.prior);
     if (!several) {
-        text_->setText(QStringLiteral("The pool needs two or more experts."));
+        text_->SetWhole(QStringLiteral("The pool needs two or more experts."));
     } else if (!pool || !pool->linear) {
-        text_->setText(pooling ? QStringLiteral("Pooling\u2026")
-                               : QStringLiteral("No pool: no expert's judgements give a fit."));
+        text_->SetWhole(pooling ? QStringLiteral("Pooling\u2026")
+                                : QStringLiteral("No pool: no expert's judgements give a fit."));
     } else {
         QStringList lines;
         QStringList who;
@@ -214,10 +249,9 @@ void PoolPage::Show(const session::Document& document,
                          "The chosen prior, %1, has no fit: Copy as has nothing to "
                          "copy.")
                          .arg(QString::fromStdString(session::PriorName(session)));
-        text_->setText(lines.join(QLatin1Char('\n')));
+        text_->SetWhole(lines.join(QLatin1Char('\n')));
     }
-    text_->setAccessibleDescription(text_->text());
-    view_->setAccessibleDescription(text_->text());
+    view_->setAccessibleDescription(text_->Whole());
 }
 
 }  // namespace judgements

@@ -18,11 +18,13 @@ class QLabel;
 
 namespace judgements {
 
+class FittedLabel;
 class PoolView;
 
 class PoolPage : public QWidget {
   public:
-    explicit PoolPage(QWidget* parent);
+    // The pool's numbers get `lines` lines (the whole text in their tooltip).
+    explicit PoolPage(QWidget* parent, int lines = 7);
 
     // The document's experts and prior, the latest pool of it (empty while
     // none has arrived), whether a newer one is being made, and the view.
@@ -33,7 +35,7 @@ class PoolPage : public QWidget {
 
   private:
     PoolView* view_;
-    QLabel* text_;
+    FittedLabel* text_;
     QComboBox* choice_;
 };
 

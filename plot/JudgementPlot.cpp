@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <boost/math/distributions/beta.hpp>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "fit/FitResult.h"
@@ -185,9 +186,53 @@ QString Label(const fit::Judgement& j, const fit::JudgementResult* r) {
 
 }  // namespace
 
+std::vector<std::pair<double, double>> BandShapes(const fit::FitResult& result) {
+    std::vector<std::pair<double, double>> shapes;
+    if (!result.sensitivity) return shapes;
+    shapes.emplace_back(static_cast<double>(result.a), static_cast<double>(result.b));
+    for (const fit::JudgementSensitivity& s : result.sensitivity->judgements) {
+        if (s.moves == 0) continue;
+        shapes.emplace_back(s.a.low, s.b.low);
+        shapes.emplace_back(s.a.high, s.b.high);
+    }
+    std::erase_if(shapes, [](const auto& ab) {
+        return !(std::isfinite(ab.first) && std::isfinite(ab.second) && ab.first > 0 &&
+                 ab.second > 0);
+    });
+    return shapes;
+}
+
+BandEdges SensitivityEdges(const fit::FitResult& result, View view, Interval range, int count,
+                           double cap) {
+    BandEdges edges;
+    const std::vector<std::pair<double, double>> shapes = BandShapes(result);
+    if (shapes.size() < 2 || count < 2 || !(range.Width() > 0)) return edges;
+    std::vector<boost::math::beta_distribution<double>> fits;
+    for (const auto& [a, b] : shapes) fits.emplace_back(a, b);
+    for (int i = 0; i < count; ++i) {
+        // The ends of [0, 1] held just inside, where every density is finite
+        // or cut at the cap.
+        const double x = std::clamp(range.lo + range.Width() * i / (count - 1), 1e-9, 1 - 1e-9);
+        double low = std::numeric_limits<double>::infinity();
+        double high = 0;
+        for (const auto& beta : fits) {
+            const double y =
+                view == View::Density ? boost::math::pdf(beta, x) : boost::math::cdf(beta, x);
+            const double shown = std::isfinite(y) ? std::min(y, cap) : cap;
+            low = std::min(low, shown);
+            high = std::max(high, shown);
+        }
+        edges.xs.push_back(x);
+        edges.low.push_back(low);
+        edges.high.push_back(high);
+    }
+    return edges;
+}
+
 JudgementFrame::JudgementFrame(const QRectF& rect, const QFont& font, const fit::FitResult& result,
                                const fit::JudgementSet& set, View view,
-                               const std::optional<Interval>& xRange) {
+                               const JudgementMarks& marks) {
+    const std::optional<Interval>& xRange = marks.xRange;
     valid_ = Solved(result);
     const std::vector<double> xs = JudgementXs(set);
     if (valid_) {
@@ -197,9 +242,14 @@ JudgementFrame::JudgementFrame(const QRectF& rect, const QFont& font, const fit:
     if (view == View::Cumulative || !valid_) {
         yRange_ = {0, 1};
     } else {
-        const double height =
+        double height =
             DensityOf(static_cast<double>(result.a), static_cast<double>(result.b), range_.x)
                 ->height;
+        // The band whole: as high as the highest of its fits (each at the
+        // height its own curve is drawn to).
+        if (marks.sensitivityBand)
+            for (const auto& [a, b] : BandShapes(result))
+                height = std::max(height, DensityOf(a, b, range_.x)->height);
         // A roulette's bars, as densities, up to twice the curve's peak.
         double bars = 0;
         for (const fit::Judgement& j : set.judgements) {
@@ -223,6 +273,8 @@ JudgementFrame::JudgementFrame(const QRectF& rect, const QFont& font, const fit:
                                                  ? Tick(100 * v, 100 * step) + QStringLiteral(" %")
                                                  : Tick(v, step)));
     }
+    if (marks.yLabelWidth) labelWidth = *marks.yLabelWidth;
+    yLabelWidth_ = labelWidth;
     const double left = rect.left() + lineHeight_ + 6 + labelWidth + 6;
     const double right = rect.right() - 24;
     labelTop_ = rect.top() + 6;
@@ -296,7 +348,7 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setClipRect(rect);
     p.fillRect(rect, colors.background);
-    const JudgementFrame frame(rect, p.font(), result, set, view, marks.xRange);
+    const JudgementFrame frame(rect, p.font(), result, set, view, marks);
     const QRectF area = frame.Area();
     const Interval xr = frame.Range().x;
     const Interval yr = frame.YRange();
@@ -388,13 +440,20 @@ void PaintJudgementFit(QPainter& p, const QRectF& rect, const fit::FitResult& re
     }
 
     if (frame.Valid()) {
-        if (marks.sensitivityBand && result.sensitivity) {
-            // The moved fits' ends, lightly, behind the fit.
-            p.setPen(CurvePen(WithAlpha(colors.curve, 70), 1.2));
-            for (const fit::JudgementSensitivity& s : result.sensitivity->judgements) {
-                if (s.moves == 0) continue;
-                p.drawPolyline(curveOf(s.a.low, s.b.low));
-                p.drawPolyline(curveOf(s.a.high, s.b.high));
+        if (marks.sensitivityBand) {
+            // One filled envelope of the moved fits, behind the fit.
+            const int count = std::clamp(static_cast<int>(area.width() / 2), 50, 800);
+            const BandEdges edges = SensitivityEdges(result, view, xr, count, yr.hi);
+            if (!edges.xs.empty()) {
+                QPolygonF band;
+                for (std::size_t i = 0; i < edges.xs.size(); ++i)
+                    band << frame.At(edges.xs[i], edges.high[i]);
+                for (std::size_t i = edges.xs.size(); i-- > 0;)
+                    band << frame.At(edges.xs[i], edges.low[i]);
+                p.setPen(Pen(WithAlpha(colors.curve, 110), 1));
+                p.setBrush(WithAlpha(colors.curve, 55));
+                p.drawPolygon(band);
+                p.setBrush(Qt::NoBrush);
             }
         }
         p.setPen(CurvePen(colors.curve, 2.2));

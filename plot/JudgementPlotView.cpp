@@ -45,7 +45,7 @@ void JudgementPlotView::Select(std::optional<std::size_t> index) {
 }
 
 JudgementFrame JudgementPlotView::Frame() const {
-    return JudgementFrame(QRectF(rect()), font(), fit_, set_, view_, marks_.xRange);
+    return JudgementFrame(QRectF(rect()), font(), fit_, set_, view_, marks_);
 }
 
 std::optional<QPoint> JudgementPlotView::MarkerPosition(std::size_t index) const {
@@ -84,6 +84,7 @@ void JudgementPlotView::mousePressEvent(QMouseEvent* event) {
     dragging_ = hit;
     // The axis holds still under the mouse while the marker moves.
     marks_.xRange = frame.Range().x;
+    marks_.yLabelWidth = frame.YLabelWidth();
     if (OnDragStarted) OnDragStarted(*hit);
 }
 
@@ -103,6 +104,7 @@ void JudgementPlotView::mouseReleaseEvent(QMouseEvent* event) {
     const std::size_t index = *dragging_;
     dragging_.reset();
     marks_.xRange.reset();
+    marks_.yLabelWidth.reset();
     update();
     if (OnDragFinished) OnDragFinished(index);
 }

@@ -5,6 +5,7 @@
 #include <boost/math/distributions/beta.hpp>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/NumberText.h"
@@ -110,19 +111,29 @@ double RoundedTop(double top) {
 
 }  // namespace
 
-XRange ChooseXRange(double a, double b, std::span<const double> statementXs) {
-    const XRange full{{0, 1}, false};
-    if (!ValidShape(a, b)) return full;
-    double massLo = 0;
-    double massHi = 1;
+namespace {
+
+// Where Beta(a, b) has all but kTailMass at each end; empty when that is
+// not known.
+std::optional<Interval> MassOf(double a, double b) {
+    if (!ValidShape(a, b)) return std::nullopt;
     try {
         const Beta d(a, b);
-        massLo = boost::math::quantile(d, kTailMass);
-        massHi = boost::math::quantile(boost::math::complement(d, kTailMass));
+        const double lo = boost::math::quantile(d, kTailMass);
+        const double hi = boost::math::quantile(boost::math::complement(d, kTailMass));
+        if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo) return std::nullopt;
+        return Interval{lo, hi};
     } catch (const std::exception&) {
-        return full;
+        return std::nullopt;
     }
-    if (!std::isfinite(massLo) || !std::isfinite(massHi) || massHi < massLo) return full;
+}
+
+// The range about the mass, padded and at round ends, with the statements
+// near it; all of [0, 1] when the mass is wide.
+XRange AboutTheMass(Interval mass, std::span<const double> statementXs) {
+    const XRange full{{0, 1}, false};
+    const double massLo = mass.lo;
+    const double massHi = mass.hi;
     const double width = massHi - massLo;
     if (width > kZoomBelowWidth) return full;
 
@@ -144,6 +155,25 @@ XRange ChooseXRange(double a, double b, std::span<const double> statementXs) {
     hi = std::min(1.0, Multiple(static_cast<long long>(std::ceil(hi / step - 1e-9)), step));
     if (hi - lo > kFullAboveWidth || !(hi > lo)) return full;
     return {{lo, hi}, lo > 0 || hi < 1};
+}
+
+}  // namespace
+
+XRange ChooseXRange(double a, double b, std::span<const double> statementXs) {
+    const std::optional<Interval> mass = MassOf(a, b);
+    if (!mass) return {{0, 1}, false};
+    return AboutTheMass(*mass, statementXs);
+}
+
+XRange ChooseXRange(std::span<const std::pair<double, double>> betas) {
+    std::optional<Interval> all;
+    for (const auto& [a, b] : betas) {
+        const std::optional<Interval> mass = MassOf(a, b);
+        if (!mass) return {{0, 1}, false};
+        all = all ? Interval{std::min(all->lo, mass->lo), std::max(all->hi, mass->hi)} : *mass;
+    }
+    if (!all) return {{0, 1}, false};
+    return AboutTheMass(*all, {});
 }
 
 Placement PlaceOf(double x, const Interval& range) {

@@ -8,6 +8,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plot {
@@ -32,6 +33,9 @@ struct XRange {
 // statements near it, padded and rounded out to tick values. Invalid shape
 // parameters give [0, 1].
 XRange ChooseXRange(double a, double b, std::span<const double> statementXs);
+// The same for several Betas drawn together: about where all of their mass
+// is (the span of each one's), all of [0, 1] when that is wide.
+XRange ChooseXRange(std::span<const std::pair<double, double>> betas);
 
 // Where an x lies against the drawn range; a statement outside is drawn at
 // the edge it lies beyond.

@@ -27,18 +27,7 @@ QColor OverlayColor(std::size_t i) {
 
 OverlayFrame FrameFor(const std::vector<std::pair<double, double>>& betas) {
     OverlayFrame frame;
-    bool first = true;
-    for (const auto& [a, b] : betas) {
-        const XRange r = ChooseXRange(a, b, {});
-        if (first) {
-            frame.range = r;
-            first = false;
-        } else {
-            frame.range.x.lo = std::min(frame.range.x.lo, r.x.lo);
-            frame.range.x.hi = std::max(frame.range.x.hi, r.x.hi);
-        }
-    }
-    frame.range.zoomed = frame.range.x.lo > 0 || frame.range.x.hi < 1;
+    frame.range = ChooseXRange(std::span<const std::pair<double, double>>(betas));
     frame.height = 0;
     for (const auto& [a, b] : betas) {
         const DensityCurve c = SampleDensity(a, b, frame.range.x);
@@ -47,6 +36,10 @@ OverlayFrame FrameFor(const std::vector<std::pair<double, double>>& betas) {
     }
     if (!(frame.height > 0)) frame.height = 1;
     return frame;
+}
+
+QString LegendName(const OverlayCurve& curve) {
+    return curve.chosen ? curve.label + QStringLiteral(" \u2014 the prior") : curve.label;
 }
 
 void PaintOverlay(QPainter& p, const QRectF& rect, const Overlay& overlay, const Colors& colors) {
@@ -59,14 +52,23 @@ void PaintOverlay(QPainter& p, const QRectF& rect, const Overlay& overlay, const
     const double line = fm.height();
     const double ascent = fm.ascent();
 
-    // The legend: a stroke and a label per curve, right of the plot, its
-    // labels cut to a third of the picture's width.
-    const double legendLabelWidth = rect.width() / 3 - 40;
+    // The legend: a stroke and a name per curve, right of the plot, each
+    // name whole, wrapped within a third of the picture's width.
+    const double legendLabelWidth = std::max(40.0, rect.width() / 3 - 40);
     double legendWidth = 0;
     std::vector<QString> labels;
+    std::vector<QRectF> labelBoxes;
+    const auto fontOf = [&p](const OverlayCurve& c) {
+        QFont font = p.font();
+        font.setBold(c.chosen);
+        return font;
+    };
     for (const OverlayCurve& c : overlay.curves) {
-        labels.push_back(fm.elidedText(c.label, Qt::ElideRight, legendLabelWidth));
-        legendWidth = std::max(legendWidth, fm.horizontalAdvance(labels.back()));
+        labels.push_back(LegendName(c));
+        const QFontMetricsF metrics(fontOf(c));
+        labelBoxes.push_back(metrics.boundingRect(QRectF(0, 0, legendLabelWidth, 1e6),
+                                                  Qt::TextWordWrap | Qt::AlignLeft, labels.back()));
+        legendWidth = std::max(legendWidth, labelBoxes.back().width());
     }
     legendWidth += 36;
 
@@ -94,12 +96,19 @@ void PaintOverlay(QPainter& p, const QRectF& rect, const Overlay& overlay, const
 
     p.save();
     p.setClipRect(plot.adjusted(-2, -2, 2, 2));
-    for (const OverlayCurve& c : overlay.curves) {
+    // The chosen prior last, on top of the others.
+    std::vector<const OverlayCurve*> order;
+    for (const OverlayCurve& c : overlay.curves)
+        if (!c.chosen) order.push_back(&c);
+    for (const OverlayCurve& c : overlay.curves)
+        if (c.chosen) order.push_back(&c);
+    for (const OverlayCurve* curve : order) {
+        const OverlayCurve& c = *curve;
         QPolygonF polygon;
         for (const Point& pt : c.points) {
             polygon << QPointF(toX(pt.x), toY(std::min(pt.y, overlay.height)));
         }
-        QPen pen(c.color, c.width, c.style);
+        QPen pen(c.color, c.chosen ? c.width + 1.6 : c.width, c.style);
         pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
         p.drawPolyline(polygon);
@@ -150,12 +159,16 @@ void PaintOverlay(QPainter& p, const QRectF& rect, const Overlay& overlay, const
     const double x0 = plot.right() + 16;
     for (std::size_t i = 0; i < overlay.curves.size(); ++i) {
         const OverlayCurve& c = overlay.curves[i];
-        QPen pen(c.color, c.width, c.style);
+        QPen pen(c.color, c.chosen ? c.width + 1.6 : c.width, c.style);
         p.setPen(pen);
         p.drawLine(QPointF(x0, y + line / 2), QPointF(x0 + 26, y + line / 2));
         p.setPen(colors.text);
-        p.drawText(QPointF(x0 + 32, y + ascent), labels[i]);
-        y += line + 4;
+        p.save();
+        p.setFont(fontOf(c));
+        const QRectF box(x0 + 32, y, legendLabelWidth, labelBoxes[i].height());
+        p.drawText(box, Qt::TextWordWrap | Qt::AlignLeft, labels[i]);
+        p.restore();
+        y += std::max(line, labelBoxes[i].height()) + 4;
     }
     p.restore();
 }

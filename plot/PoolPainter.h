@@ -25,6 +25,8 @@ struct OverlayCurve {
     QColor color;
     Qt::PenStyle style = Qt::SolidLine;
     double width = 1.8;
+    // The prior chosen: drawn wider, on top, and so named in the legend.
+    bool chosen = false;
 };
 
 struct Overlay {
@@ -40,7 +42,7 @@ struct Overlay {
 // colour-blind-safe set as the fit plot's; it repeats after eight.
 QColor OverlayColor(std::size_t i);
 
-// The x range taking in every Beta's own range, and the y height above all
+// The x range about where all of the Betas' mass is, and the y height above all
 // their densities over it (capped where a density has no bound).
 struct OverlayFrame {
     XRange range;
@@ -49,8 +51,12 @@ struct OverlayFrame {
 };
 OverlayFrame FrameFor(const std::vector<std::pair<double, double>>& betas);
 
-// Paints the curves with a legend to the right of the plot. The painter's
-// state is left as it was.
+// A curve's name as the legend gives it: the chosen prior's says so.
+QString LegendName(const OverlayCurve& curve);
+
+// Paints the curves with a legend to the right of the plot, each name whole
+// (wrapped within a third of the picture's width). The painter's state is
+// left as it was.
 void PaintOverlay(QPainter& painter, const QRectF& rect, const Overlay& overlay,
                   const Colors& colors);
 

@@ -174,7 +174,9 @@ TEST(FitFormatsTest, PlainTextGivesTheParametersAndTheVerdict) {
     EXPECT_EQ(lines[2], "m = 0.886114 (the mean, a / (a + b))");
     EXPECT_EQ(lines[3], "n = 0.539551 (the total, a + b)");
     EXPECT_EQ(lines[4].rfind("fit: both statements met", 0), 0u) << lines[4];
-    for (const std::string& line : lines) EXPECT_LE(line.size(), 60u) << line;
+    // The verdict is one line with no break of its own, the whole note in it.
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[4].find(Result(Kind::Fit).note), std::string::npos) << lines[4];
 
     const std::vector<std::string> error = Lines(fit::FormatFit(Result(Kind::Error), Format::Text));
     ASSERT_FALSE(error.empty());

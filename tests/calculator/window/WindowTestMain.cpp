@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         {"CopyTest", [] { return MakeCopyTest(); }},
         {"JudgementsWindowTest", [] { return MakeJudgementsWindowTest(); }},
         {"JudgementsKeyboardTest", [] { return MakeJudgementsKeyboardTest(); }},
+        {"JudgementsLayoutTest", [] { return MakeJudgementsLayoutTest(); }},
         {"SessionWindowTest", [] { return MakeSessionWindowTest(); }},
         {"WindowDocumentTest", [] { return MakeWindowDocumentTest(); }},
         {"AccessibilityTest", [] { return MakeAccessibilityTest(); }},

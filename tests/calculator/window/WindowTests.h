@@ -17,6 +17,7 @@ std::unique_ptr<QObject> MakePlotPaintTest();
 std::unique_ptr<QObject> MakeCopyTest();
 std::unique_ptr<QObject> MakeJudgementsWindowTest();
 std::unique_ptr<QObject> MakeJudgementsKeyboardTest();
+std::unique_ptr<QObject> MakeJudgementsLayoutTest();
 std::unique_ptr<QObject> MakeWindowDocumentTest();
 std::unique_ptr<QObject> MakeSessionWindowTest();
 std::unique_ptr<QObject> MakeAccessibilityTest();
