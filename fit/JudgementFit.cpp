@@ -1440,11 +1440,11 @@ FitResult Fit(const JudgementSet& set) {
 constexpr std::size_t kConflictMost = 8;
 constexpr std::size_t kConflictPairsMost = 6;
 
-// A judgement's miss under Beta(a, b) in percentage points: a mass's own; a
-// mode's or mean's the mass between the value asked and the one fitted; a
-// missed sd counts in full.
+// A judgement's miss under Beta(a, b) in percentage points: a mass's own (a
+// roulette's at its worst edge); a mode's or mean's the mass between the value
+// asked and the one fitted; a missed sd counts in full.
 double PointsMissed(const Judgement& asked, const JudgementResult& j, double a, double b) {
-    if (IsMass(asked)) return std::fabs(j.miss);
+    if (IsMass(asked) || IsRoulette(asked)) return std::fabs(j.miss);
     if (j.met) return 0;
     if (asked.kind == JudgementKind::Sd || !std::isfinite(j.fitted)) return 100;
     return 100 * std::fabs(Cdf(a, b, j.fitted) - Cdf(a, b, j.asked));
@@ -1468,7 +1468,7 @@ std::string ConflictNames(const JudgementSet& set, const std::vector<std::size_t
                                 (percents.size() == 1 ? " quantile" : " quantiles"));
             }
             quantilesNamed = true;
-        } else if (j.kind == JudgementKind::Within) {
+        } else if (j.kind == JudgementKind::Within || j.kind == JudgementKind::Roulette) {
             parts.push_back(JudgementName(j));
         } else {
             parts.push_back(JudgementName(j) + " " + Text(j.x));

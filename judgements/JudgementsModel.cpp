@@ -91,8 +91,10 @@ QString Short(double value, int digits = platform::kShortDigits) {
         platform::NumberText(value, platform::DecimalSeparator(), digits));
 }
 
+// Kinds whose fitted and missed columns are percentages: a roulette's are
+// the cumulative share at its edge that misses most.
 bool PercentKind(K kind) {
-    return kind == K::Quantile || kind == K::Median || kind == K::Within;
+    return kind == K::Quantile || kind == K::Median || kind == K::Within || kind == K::Roulette;
 }
 
 // The judgement's number behind a cell; null for a cell the kind does not

@@ -94,4 +94,19 @@ TEST(ConflictTest, NothingNamedWhenEveryJudgementIsMet) {
     }
 }
 
+// A roulette is named as a whole, and its misses count in points of its
+// cumulative shares, as a quantile's do.
+TEST(ConflictTest, ARouletteIsNamedByItsName) {
+    const fit::FitResult r =
+        fit::FitJudgementText("bins 0 0.2 0.4 0.6 0.8 1 chips 2 6 7 4 1 mode 0.8 q 95 0.6");
+    ASSERT_EQ(r.outcome, fit::Outcome::Approximate) << r.note;
+    ASSERT_TRUE(r.conflict.has_value()) << r.note;
+    EXPECT_EQ(
+        r.conflict->text.rfind("the mode 0.8 and the 95 % quantile pull against the roulette (", 0),
+        0u)
+        << r.conflict->text;
+    EXPECT_EQ(r.conflict->pulling, (std::vector<std::size_t>{1, 2}));
+    EXPECT_LT(r.conflict->worstWithout, fit::WorstMiss(r));
+}
+
 }  // namespace
