@@ -195,6 +195,9 @@ bool Uses(fit::JudgementKind kind, int column) {
             return kind == K::Within;
         case kWeight:
             return fit::IsWeighed(kind);
+        case kX:
+            // A roulette's numbers are its bins and chips, kept on its page.
+            return kind != K::Roulette;
         default:
             return true;
     }

@@ -3,7 +3,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -241,7 +241,13 @@ RoulettePage::RoulettePage(QWidget* parent)
               ShowFit();
           }) {
     auto* layout = new QVBoxLayout(this);
-    auto* controls = new QHBoxLayout;
+    // Tight, so that on a small screen the page asks no more height than
+    // the window's other pages.
+    layout->setContentsMargins(4, 4, 4, 4);
+    // The range on one line, the bins and chips on the next: narrow enough
+    // that the page asks no more width than the plot beside the table.
+    auto* controls = new QGridLayout;
+    int column = 0;
     lo_ = new QDoubleSpinBox(this);
     hi_ = new QDoubleSpinBox(this);
     for (QDoubleSpinBox* box : {lo_, hi_}) {
@@ -260,17 +266,18 @@ RoulettePage::RoulettePage(QWidget* parent)
     budget_->setRange(1, 1000);
     budget_->setValue(20);
     budget_->setAccessibleName(QStringLiteral("Chips"));
-    const auto add = [&](const QString& text, QWidget* w) {
+    const auto add = [&](const QString& text, QWidget* w, int row) {
         auto* label = new QLabel(text, this);
         label->setBuddy(w);
-        controls->addWidget(label);
-        controls->addWidget(w);
+        if (row == 1 && column > 3) column = 0;
+        controls->addWidget(label, row, column++);
+        controls->addWidget(w, row, column++);
     };
-    add(QStringLiteral("&Range"), lo_);
-    add(QStringLiteral("to"), hi_);
-    add(QStringLiteral("&Bins"), bins_);
-    add(QStringLiteral("C&hips"), budget_);
-    controls->addStretch(1);
+    add(QStringLiteral("&Range"), lo_, 0);
+    add(QStringLiteral("to"), hi_, 0);
+    add(QStringLiteral("&Bins"), bins_, 1);
+    add(QStringLiteral("C&hips"), budget_, 1);
+    controls->setColumnStretch(4, 1);
     layout->addLayout(controls);
     grid_ = new RouletteGrid(this);
     layout->addWidget(grid_, 1);

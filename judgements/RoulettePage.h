@@ -59,7 +59,7 @@ class RouletteGrid : public QWidget {
     std::function<void(std::size_t bin)> OnChoose;
 
     QSize sizeHint() const override { return {520, 260}; }
-    QSize minimumSizeHint() const override { return {260, 160}; }
+    QSize minimumSizeHint() const override { return {260, 110}; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

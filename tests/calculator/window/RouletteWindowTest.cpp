@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QUndoStack>
 
@@ -110,6 +111,15 @@ class RouletteWindowTest : public QObject {
         }
         QVERIFY(std::abs(total - 8) < 1e-6);
         QCOMPARE(grid->Shown().fitted.size(), std::size_t{10});
+        // In the table the roulette is a row with no cell to fill in: its
+        // note holds no complaint, and the window's fit is the page's, its
+        // share at the edge that misses most in percent.
+        const auto* table = w.findChild<QTableView*>(QStringLiteral("table"));
+        QVERIFY(table != nullptr);
+        const QAbstractItemModel* model = table->model();
+        QCOMPARE(model->data(model->index(0, 7)).toString(), QString());
+        QTRY_VERIFY2(model->data(model->index(0, 5)).toString().endsWith(QStringLiteral(" %")),
+                     qPrintable(model->data(model->index(0, 5)).toString()));
         // Chips left, the Beta and its verdict in words; the description
         // lists every bin with its chips and the fit's.
         QVERIFY2(page->Status().contains("Fitted Beta("), qPrintable(page->Status()));
