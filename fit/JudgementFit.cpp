@@ -1922,6 +1922,12 @@ double WorstMiss(const FitResult& result) {
     return worst;
 }
 
+std::string SetProblem(const JudgementSet& set) {
+    if (std::string problem = ValidateJudgements(set); !problem.empty()) return problem;
+    if (std::string problem = RepeatProblem(set); !problem.empty()) return problem;
+    return MethodProblem(ShapeOf(set));
+}
+
 FitResult FitJudgements(const JudgementSet& set, const FitOptions& options) {
     // Boost evaluates in its own precision; what its work does to the
     // floating-point flags must not reach the calculator's next calculation.

@@ -53,6 +53,12 @@ struct FitOptions {
 // first and last quantile judgement (from 5 % and 95 % when there is none).
 FitResult FitJudgements(const JudgementSet& set, const FitOptions& options = {});
 
+// What keeps the set from being fitted, found without fitting it: a
+// judgement that does not read or is given twice, or kinds that together
+// make no method ("sd with quantiles or within: ..."). Empty when the set has
+// a method (its fit may still miss).
+std::string SetProblem(const JudgementSet& set);
+
 // Parses the line and fits it; a parse error is an Error result with the
 // parser's message.
 FitResult FitJudgementText(std::string_view line, const FitOptions& options = {});

@@ -66,9 +66,9 @@ FitSummary::FitSummary(QWidget* parent, int verdictLines) : QWidget(parent) {
     staleNotice_->setStyleSheet(
         QStringLiteral("background-color: #F5D08A; color: black; padding: 2px;"));
     staleNotice_->hide();
-    saveNotice_ = result("saveNotice", QStringLiteral("Save failure notice"));
-    saveNotice_->setStyleSheet(staleNotice_->styleSheet());
-    saveNotice_->hide();
+    notice_ = result("notice", QStringLiteral("What could not be done"));
+    notice_->setStyleSheet(staleNotice_->styleSheet());
+    notice_->hide();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -84,7 +84,7 @@ FitSummary::FitSummary(QWidget* parent, int verdictLines) : QWidget(parent) {
     auto* noticeRow = new QHBoxLayout(notices);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeRow->addWidget(staleNotice_, 1);
-    noticeRow->addWidget(saveNotice_, 1);
+    noticeRow->addWidget(notice_, 1);
     notices->setFixedHeight(staleNotice_->sizeHint().height() + 4);
     column->addWidget(notices);
     column->addStretch();
@@ -150,9 +150,9 @@ void FitSummary::SetStale(const QString& reason) {
     staleNotice_->setVisible(!reason.isEmpty());
 }
 
-void FitSummary::SetSaveFailure(const QString& message) {
-    saveNotice_->SetWhole(message);
-    saveNotice_->setVisible(!message.isEmpty());
+void FitSummary::SetNotice(const QString& message) {
+    notice_->SetWhole(message);
+    notice_->setVisible(!message.isEmpty());
 }
 
 }  // namespace judgements

@@ -33,8 +33,9 @@ class FitSummary : public QWidget {
     // Why the fit shown does not answer the judgements as they stand; empty
     // when it does.
     void SetStale(const QString& reason);
-    // Why the last save of a picture failed, until one works.
-    void SetSaveFailure(const QString& message);
+    // Why the last action could not be done (a picture not saved, a row
+    // Insert could not add), until the next one is done; empty clears it.
+    void SetNotice(const QString& message);
 
     // The row of alternatives, laid out by the window on its own.
     QWidget* Alternatives() const { return alternativesRow_; }
@@ -50,7 +51,7 @@ class FitSummary : public QWidget {
     FittedLabel* verdict_;
     FittedLabel* sensitivity_;
     FittedLabel* staleNotice_;
-    FittedLabel* saveNotice_;
+    FittedLabel* notice_;
     QWidget* alternativesRow_;
     QComboBox* alternatives_;
 };

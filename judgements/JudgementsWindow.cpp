@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -112,7 +113,7 @@ void JudgementsWindow::Build() {
     summary_ = new FitSummary(this, plan_.verdictLines);
     commands_ = new plot::PictureCommands(
         *this, [this] { return Copied().fit; }, [this] { return Picture(); },
-        [this](const QString& message) { summary_->SetSaveFailure(message); });
+        [this](const QString& message) { summary_->SetNotice(message); });
     commands_->SetCopyMenu([this](QMenu& menu) { FillCopyMenu(menu, Copied()); });
     commands_->AddButtons(*bar.pictureRow);
     layout->addLayout(bar.commands);
@@ -167,9 +168,10 @@ void JudgementsWindow::Build() {
     pages_->setAccessibleName(QStringLiteral("Plot, pool and notes"));
     plot_ = new plot::JudgementPlotView(pages_);
     plot_->setAccessibleName(QStringLiteral("Fitted distribution plot"));
-    // Lower than the plot would ask on its own, so that the window with its
-    // experts still fits a small screen.
-    plot_->setMinimumSize(plot_->minimumSizeHint().width(), pages ? 140 : 160);
+    // Smaller than the plot would ask on its own, so that the window with
+    // its experts still fits a small screen, and the table beside it keeps
+    // its fitted values and misses whole in a window beside the calculator.
+    plot_->setMinimumSize(kPlotLeastWidth, pages ? 140 : 160);
     if (pages) pages_->addTab(table_, QStringLiteral("&Judgements"));
     pages_->addTab(plot_, QStringLiteral("Expert's fit"));
     if (pages) pages_->addTab(experts_, QStringLiteral("E&xperts"));
@@ -194,6 +196,7 @@ void JudgementsWindow::Build() {
         splitter_->setStretchFactor(1, 1);
         splitter_->setCollapsible(0, false);
         splitter_->setCollapsible(1, false);
+        connect(splitter_, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
         layout->addWidget(splitter_, 1);
     } else {
         layout->addWidget(pages_, 1);
@@ -463,13 +466,23 @@ void JudgementsWindow::MoveExpert(int by) {
 void JudgementsWindow::AddRow() {
     const int at = table_->currentIndex().isValid() ? table_->currentIndex().row() + 1
                                                     : static_cast<int>(Rows().size());
-    std::optional<double> median;
+    std::optional<fit::FittedNumbers> fitted;
     if (const std::optional<fit::FitResult> shown = ShownFit(); shown && shown->fitted)
-        median = shown->fitted->median;
+        fitted = shown->fitted;
+    std::string refusal;
+    const std::optional<session::Judgement> row = NewRow(Rows(), at - 1, fitted, &refusal);
+    if (!row) {
+        summary_->SetNotice(
+            QStringLiteral("No row added: these judgements take no other (%1). Change a row's "
+                           "kind, or delete one, first.")
+                .arg(QString::fromStdString(refusal)));
+        return;
+    }
     session::Document after = document_;
     if (!after.InsertJudgement(static_cast<std::size_t>(current_), static_cast<std::size_t>(at),
-                               NewRow(Rows(), at - 1, median)))
+                               *row))
         return;
+    summary_->SetNotice({});
     Edit(after, Merge::None, 0, QStringLiteral("add"));
     table_->setCurrentIndex(model_->index(at, kPercent));
 }
@@ -616,12 +629,23 @@ void JudgementsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (tableSized_) return;
     tableSized_ = true;
+    SplitTableAndPlot();
+}
+
+void JudgementsWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A window manager frames and fits the window after it first shows:
+    // the split follows until the user moves it.
+    if (tableSized_ && !splitMoved_) SplitTableAndPlot();
+}
+
+void JudgementsWindow::SplitTableAndPlot() {
     // Every column at its contents' width, the note at least at its
     // heading's; the plot keeps at least its least width and takes the rest.
     if (splitter_ != nullptr) {
         const int wanted = WantedWidth(*table_);
         const int total = splitter_->width() - splitter_->handleWidth();
-        const int plotLeast = std::max(plot_->minimumSizeHint().width(), total / 3);
+        const int plotLeast = std::max(plot_->minimumWidth(), total / 3);
         // Where the widest results do not fit beside the plot, the common
         // ones do and the plot takes the rest.
         const int fitting =
@@ -629,6 +653,7 @@ void JudgementsWindow::showEvent(QShowEvent* event) {
                 ? wanted
                 : std::min(WantedWidth(*table_, Results::Common), total - plotLeast);
         const int tableWidth = std::max(table_->minimumSizeHint().width(), fitting);
+        const QSignalBlocker quiet(splitter_);
         splitter_->setSizes({tableWidth, total - tableWidth});
     }
     // The columns keep these widths as the results change.

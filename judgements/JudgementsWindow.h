@@ -146,8 +146,12 @@ class JudgementsWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // At its first showing the table gets room for every column.
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The table as wide as its columns want beside the plot, and the
+    // columns' widths for that room.
+    void SplitTableAndPlot();
     void Build();
     DocumentState State() const { return {document_, current_}; }
     // The one way the document changes: shows the state and asks for the
@@ -191,6 +195,8 @@ class JudgementsWindow : public QWidget {
     QSplitter* splitter_ = nullptr;
     WindowPlan plan_;
     bool tableSized_ = false;
+    // The user has moved the split between the table and the plot.
+    bool splitMoved_ = false;
     FitSummary* summary_;
     ExpertsPanel* experts_;
     QTabWidget* pages_;

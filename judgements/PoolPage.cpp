@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "judgements/PoolPage.h"
+#include "judgements/WindowLayout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ class PoolView : public QWidget {
     }
 
     QSize sizeHint() const override { return {640, 400}; }
-    QSize minimumSizeHint() const override { return {320, 120}; }
+    QSize minimumSizeHint() const override { return {kPlotLeastWidth, 120}; }
 
   protected:
     void paintEvent(QPaintEvent* /*event*/) override {

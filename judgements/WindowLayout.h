@@ -29,6 +29,10 @@ struct WindowPlan {
 // every column stands beside a plot with both axes.
 inline constexpr QSize kSideBySideRoom{860, 600};
 
+// The least width of a plot in the window (the expert's fit, the pool):
+// both axes and their labels still show.
+inline constexpr int kPlotLeastWidth = 260;
+
 // The plan for a window given `room` (the client area it may take).
 WindowPlan PlanWindow(QSize room);
 

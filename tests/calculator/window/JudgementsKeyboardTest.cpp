@@ -7,6 +7,7 @@
 // names the cell.
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -264,6 +265,55 @@ class JudgementsKeyboardTest : public QObject {
         QVERIFY2(!w.Stale(), qPrintable(Cell(w, int(at), judgements::kNote)));
         QVERIFY(Cell(w, int(at), judgements::kNote).isEmpty());
         QVERIFY(!Cell(w, int(at), judgements::kFitted).isEmpty());
+    }
+
+    // Sets that take no further quantile: Insert adds the mean (or mode) of
+    // the fit where the set takes one, and otherwise adds nothing and says
+    // why, leaving the judgements and the fit as they were.
+    void insertWhereNoQuantileFits_data() {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("addedKind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("within alone: a mean") << "within 0.2 0.5 90"
+                                              << "mean"
+                                              << "";
+        QTest::newRow("mean and sd: nothing") << "mean 0.3 sd 0.1"
+                                              << ""
+                                              << "an sd goes only with a mean, alone";
+        QTest::newRow("within and mode: nothing") << "within 0.2 0.5 90 mode 0.3"
+                                                  << ""
+                                                  << "within with quantiles";
+    }
+    void insertWhereNoQuantileFits() {
+        QFETCH(QString, rows);
+        QFETCH(QString, addedKind);
+        QFETCH(QString, refusal);
+        const fit::JudgementParse parse = fit::ParseJudgements(rows.toStdString());
+        QVERIFY(parse.ok());
+        JudgementsWindow w(parse.set.judgements);
+        Focus(w, 0, judgements::kKind);
+        QTRY_VERIFY(Settled(w));
+        const std::vector<session::Judgement> before = w.Rows();
+        auto* notice = w.findChild<QLabel*>(QStringLiteral("notice"));
+        QVERIFY(notice != nullptr);
+        QTest::keyClick(w.Table(), Qt::Key_Insert);
+        if (addedKind.isEmpty()) {
+            QVERIFY(w.Rows() == before);
+            QCOMPARE(w.UndoStack()->count(), 0);
+            QTRY_VERIFY(notice->isVisible());
+            QVERIFY2(notice->toolTip().contains(refusal) || notice->text().contains(refusal),
+                     qPrintable(notice->toolTip()));
+            QVERIFY(notice->text().startsWith(QStringLiteral("No row added")));
+            QVERIFY(!w.Stale());
+            return;
+        }
+        QCOMPARE(w.Rows().size(), before.size() + 1);
+        QCOMPARE(Cell(w, 1, judgements::kKind), addedKind);
+        QVERIFY(!notice->isVisible());
+        const fit::FitResult fit = fit::FitJudgements(fit::JudgementSet{w.Rows()});
+        QVERIFY2(fit.outcome == fit::Outcome::Fit, fit.note.c_str());
+        QTRY_VERIFY(Settled(w));
+        QVERIFY2(!w.Stale(), qPrintable(Cell(w, 1, judgements::kNote)));
     }
 
     // A bad cell's message names the cell and what is wrong; the whole of

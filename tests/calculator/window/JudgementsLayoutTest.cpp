@@ -236,6 +236,23 @@ class JudgementsLayoutTest : public QObject {
             QVERIFY2(!w->frameGeometry().intersects(calculator), qPrintable(where));
         for (QScrollBar* bar : w->findChildren<QScrollBar*>())
             QTRY_VERIFY2(!bar->isVisible(), qPrintable(Owner(bar)));
+        // Every column inside the table, and each fitted value whole in its
+        // cell, however little room the window got beside the calculator.
+        QTableView* table = w->Table();
+        QHeaderView* header = table->horizontalHeader();
+        QVERIFY2(header->length() <= table->viewport()->width(),
+                 qPrintable(QString("columns %1 px in %2 px; %3")
+                                .arg(header->length())
+                                .arg(table->viewport()->width())
+                                .arg(where)));
+        const QFontMetrics metrics(table->font());
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QString fitted =
+                table->model()->index(row, judgements::kFitted).data().toString();
+            QVERIFY(!fitted.isEmpty());
+            QVERIFY2(metrics.horizontalAdvance(fitted) < header->sectionSize(judgements::kFitted),
+                     qPrintable(fitted));
+        }
     }
 
     // Another expert, with and without alternatives, a shorter or a longer
@@ -314,8 +331,16 @@ class JudgementsLayoutTest : public QObject {
         QTRY_VERIFY(Settled(w) && w.Fit()->sensitivity.has_value());
         auto* depends = w.findChild<judgements::FittedLabel*>(QStringLiteral("sensitivity"));
         QVERIFY(!depends->Whole().isEmpty());
-        const QList<QRect> before = Steadies(w);
         plot::JudgementPlotView* plot = w.Plot();
+        // On a small screen the plot is a page of its own: shown, as the
+        // user would show it before dragging on it.
+        if (!plot->isVisible()) {
+            auto* pages = qobject_cast<QTabWidget*>(plot->parentWidget()->parentWidget());
+            QVERIFY(pages != nullptr);
+            pages->setCurrentWidget(plot);
+            QTRY_VERIFY(plot->isVisible());
+        }
+        const QList<QRect> before = Steadies(w);
         const QPoint from = *plot->MarkerPosition(2);
         // Down by less than the plot area's height on the smallest screen:
         // the marker stops at 0 % where the pointer goes further.
