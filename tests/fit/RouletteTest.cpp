@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Roulette judgements (chips in bins) against fits computed independently
-// with R (tests/reference/roulette_reference.R writes the table read here):
-// the fitted Beta, the chips it places per bin, its verdict and the mass
-// beyond the outermost chips, and each error of the grammar in the user's
-// words.
+// with R (tests/reference/roulette_reference.R writes the table read here),
+// alone and with a mode, a mean, a quantile or a median: the fitted Beta,
+// the chips it places per bin, its verdict and the mass beyond the
+// outermost chips, and each error of the grammar in the user's words.
 #include <gtest/gtest.h>
 
 #include <cmath>
