@@ -1625,10 +1625,16 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
                 return WeightedSum(targets, a, b);
             };
             std::uintmax_t iterations = 200;
-            const auto m = boost::math::tools::brent_find_minima(
-                sum, std::max(t0 - 0.5, kFamilyMin), std::min(t0 + 0.5, kFamilyMax), 52,
-                iterations);
-            t = PolishExtreme(sum, m.first);
+            const double l = std::max(t0 - 0.5, kFamilyMin);
+            const double r = std::min(t0 + 0.5, kFamilyMax);
+            const auto m = boost::math::tools::brent_find_minima(sum, l, r, 52, iterations);
+            // A minimum at an end of the window that is not an end of the
+            // family lies beyond it (one chip moved can carry the fit well
+            // past it): the whole family is searched as the fit searches it.
+            constexpr double kEdge = 1e-4;
+            const bool atEdge =
+                (m.first - l < kEdge && l > kFamilyMin) || (r - m.first < kEdge && r < kFamilyMax);
+            t = atEdge ? SolveFamilyMany(f, targets) : PolishExtreme(sum, m.first);
         }
         ab = f.Shapes(*t);
     } else if (!s.within.empty()) {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Roulette judgements (chips in bins) against fits computed independently
-// with R (tests/reference/roulette_reference.R writes the table read here):
-// the fitted Beta, the chips it places per bin, its verdict and the mass
-// beyond the outermost chips, and each error of the grammar in the user's
-// words.
+// with R (tests/reference/roulette_reference.R writes the table read here),
+// alone and with a mode, a mean, a quantile or a median: the fitted Beta,
+// the chips it places per bin, its verdict and the mass beyond the
+// outermost chips, and each error of the grammar in the user's words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -130,6 +131,83 @@ TEST(RouletteVerdict, HalfAChipsShareDecides) {
     EXPECT_EQ(met.outcome, fit::Outcome::Fit) << met.note;
     const fit::FitResult moved = fit::FitJudgementText("bins 0 0.2 0.4 0.6 0.8 1 chips 7 9 1 1 2");
     EXPECT_EQ(moved.outcome, fit::Outcome::Approximate) << moved.note;
+}
+
+double Relative(double got, double want) {
+    return std::fabs(got - want) / std::fabs(want);
+}
+
+// Each sensitivity entry's range is that of the fits of the moved sets
+// themselves, the fit included: for the roulette every chip moved one bin
+// to the left and one to the right, for the judgement beside it its number
+// moved by half its last digit. A move that leaves a set without a fit (all
+// the chips in one bin) is not counted.
+TEST(RouletteSensitivity, RangesAreThoseOfTheMovedSetsFits) {
+    struct Case {
+        std::string edges;
+        std::vector<int> chips;
+        std::string other;               // the judgement after the roulette, or empty
+        std::vector<std::string> moved;  // that judgement moved
+    };
+    const std::vector<Case> cases = {
+        {"0 0.2 0.4 0.6 0.8 1", {2, 6, 7, 4, 1}, "", {}},
+        {"0 0.25 0.5 1", {0, 12, 8}, "mode 0.25", {"mode 0.245", "mode 0.255"}},
+        {"0 0.2 0.4 0.6 0.8 1", {0, 1, 4, 0, 0}, "mean 0.5", {"mean 0.45", "mean 0.55"}},
+        {"0 0.2 0.4 0.6 0.8 1", {2, 6, 7, 4, 1}, "median 0.44", {"median 0.435", "median 0.445"}},
+    };
+    const auto line = [](const Case& c, const std::vector<int>& chips, const std::string& other) {
+        std::string out = "bins " + c.edges + " chips";
+        for (const int n : chips) out += " " + std::to_string(n);
+        return other.empty() ? out : out + " " + other;
+    };
+    for (const Case& c : cases) {
+        const std::string original = line(c, c.chips, c.other);
+        SCOPED_TRACE(original);
+        const fit::FitResult r = fit::FitJudgementText(original, {.sensitivity = true});
+        ASSERT_TRUE(fit::HasSolution(r.outcome)) << r.note;
+        ASSERT_TRUE(r.sensitivity.has_value());
+        std::vector<std::vector<std::string>> moved(1);
+        for (std::size_t bin = 0; bin < c.chips.size(); ++bin) {
+            if (c.chips[bin] == 0) continue;
+            for (const int step : {-1, 1}) {
+                const std::size_t to = bin + step;
+                if (to >= c.chips.size()) continue;
+                std::vector<int> chips = c.chips;
+                --chips[bin];
+                ++chips[to];
+                moved[0].push_back(line(c, chips, c.other));
+            }
+        }
+        if (!c.other.empty()) {
+            moved.emplace_back();
+            for (const std::string& m : c.moved) moved[1].push_back(line(c, c.chips, m));
+        }
+        ASSERT_EQ(r.sensitivity->judgements.size(), moved.size());
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            const fit::JudgementSensitivity& js = r.sensitivity->judgements[i];
+            double aLow = static_cast<double>(r.a);
+            double aHigh = aLow;
+            double bLow = static_cast<double>(r.b);
+            double bHigh = bLow;
+            int moves = 0;
+            for (const std::string& m : moved[i]) {
+                const fit::JudgementParse p = fit::ParseJudgements(m);
+                ASSERT_TRUE(p.ok()) << m << ": " << p.error;
+                const fit::FitResult f = fit::FitJudgements(p.set);
+                if (!fit::HasSolution(f.outcome)) continue;
+                ++moves;
+                aLow = std::min(aLow, static_cast<double>(f.a));
+                aHigh = std::max(aHigh, static_cast<double>(f.a));
+                bLow = std::min(bLow, static_cast<double>(f.b));
+                bHigh = std::max(bHigh, static_cast<double>(f.b));
+            }
+            EXPECT_EQ(js.moves, moves) << js.name;
+            EXPECT_LE(Relative(js.a.low, aLow), 1e-7) << js.name << ": " << js.a.low;
+            EXPECT_LE(Relative(js.a.high, aHigh), 1e-7) << js.name << ": " << js.a.high;
+            EXPECT_LE(Relative(js.b.low, bLow), 1e-7) << js.name << ": " << js.b.low;
+            EXPECT_LE(Relative(js.b.high, bHigh), 1e-7) << js.name << ": " << js.b.high;
+        }
+    }
 }
 
 TEST(RouletteGrammar, CanonicalTextReadsBackAsTheSameSet) {

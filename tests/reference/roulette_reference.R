@@ -11,10 +11,13 @@
 #   * least squares on the probability scale, sum (pbeta(e) - share)^2, by
 #     optim (Nelder-Mead, then BFGS) over ln a and ln b from a grid of 49
 #     starts, the lowest end taken;
-#   * with a mode M, along a = 1 + M k, b = 1 + (1 - M) k by optimize over
-#     ln k from many brackets; with a quantile, its statement joins the sum;
+#   * with a mode M, along a = 1 + M k, b = 1 + (1 - M) k, and with a mean M
+#     along a = M k, b = (1 - M) k, by optimize over ln k from many brackets;
+#     a quantile's statement joins the sum, and so does a median's, as the
+#     statement that 50 % lies at or below it;
 #   * the verdict: every inner edge's share met within max(0.5 / chips,
-#     0.005), else approximate, with the bin whose fitted chips miss most.
+#     0.005) and every quantile or median within half a point, else
+#     approximate, with the bin whose fitted chips miss most.
 #
 # Rows: line, outcome, a, b, tolerance (relative, for a and b), fitted chips
 # per bin (";"), the fitted percent below the first bin with chips and above
@@ -29,21 +32,23 @@ out <- file.path(here, "roulette_cases.tsv")
 
 show <- function(v) trimws(formatC(v, digits = 17, format = "g"))
 
-# Parses "bins e0 .. ek chips c1 .. ck [mode M] [q P X ...]".
+# Parses "bins e0 .. ek chips c1 .. ck [mode M | mean M] [q P X | median X ...]".
 parse_case <- function(line) {
     w <- strsplit(line, " ")[[1]]
     bi <- which(w == "bins"); ci <- which(w == "chips")
-    rest <- which(w %in% c("mode", "q"))
+    rest <- which(w %in% c("mode", "mean", "q", "median"))
     endc <- if (length(rest)) min(rest) - 1 else length(w)
     edges <- as.numeric(w[(bi + 1):(ci - 1)])
     chips <- as.numeric(w[(ci + 1):endc])
-    mode <- NA; qs <- list()
+    mode <- NA; mean <- NA; qs <- list()
     i <- endc + 1
     while (i <= length(w)) {
         if (w[i] == "mode") { mode <- as.numeric(w[i + 1]); i <- i + 2 }
+        else if (w[i] == "mean") { mean <- as.numeric(w[i + 1]); i <- i + 2 }
+        else if (w[i] == "median") { qs[[length(qs) + 1]] <- c(50, as.numeric(w[i + 1])); i <- i + 2 }
         else { qs[[length(qs) + 1]] <- as.numeric(w[(i + 1):(i + 2)]); i <- i + 3 }
     }
-    list(edges = edges, chips = chips, mode = mode, qs = qs)
+    list(edges = edges, chips = chips, mode = mode, mean = mean, qs = qs)
 }
 
 targets <- function(cs) {
@@ -72,15 +77,24 @@ fit_free <- function(t) {
     exp(best$par)
 }
 
-fit_mode <- function(t, m) {
-    f <- function(s) sumsq(t, 1 + m * exp(s), 1 + (1 - m) * exp(s))
+# The lowest point of f over ln k, from many brackets.
+lowest_k <- function(f) {
     best <- NULL
     for (lo in seq(-8, 14, by = 1)) {
         o <- optimize(f, c(lo, lo + 1.5), tol = 1e-12)
         if (is.null(best) || o$objective < best$objective) best <- o
     }
-    k <- exp(best$minimum)
+    exp(best$minimum)
+}
+
+fit_mode <- function(t, m) {
+    k <- lowest_k(function(s) sumsq(t, 1 + m * exp(s), 1 + (1 - m) * exp(s)))
     c(1 + m * k, 1 + (1 - m) * k)
+}
+
+fit_mean <- function(t, m) {
+    k <- lowest_k(function(s) sumsq(t, m * exp(s), (1 - m) * exp(s)))
+    c(m * k, (1 - m) * k)
 }
 
 bin_name <- function(e, i) paste(e[i], "to", e[i + 1])
@@ -88,7 +102,9 @@ bin_name <- function(e, i) paste(e[i], "to", e[i + 1])
 row_for <- function(line) {
     cs <- parse_case(line)
     t <- targets(cs)
-    ab <- if (is.na(cs$mode)) fit_free(t) else fit_mode(t, cs$mode)
+    ab <- if (!is.na(cs$mode)) fit_mode(t, cs$mode)
+          else if (!is.na(cs$mean)) fit_mean(t, cs$mean)
+          else fit_free(t)
     a <- ab[1]; b <- ab[2]
     e <- cs$edges; total <- sum(cs$chips); k <- length(cs$chips)
     fitted <- (pbeta(e[-1], a, b) - pbeta(e[-(k + 1)], a, b)) * total
@@ -124,7 +140,18 @@ cases <- c(
     # A roulette with a mode.
     "bins 0 0.2 0.4 0.6 0.8 1 chips 2 6 7 4 1 mode 0.35",
     # A roulette with a quantile.
-    "bins 0 0.2 0.4 0.6 0.8 1 chips 2 6 7 4 1 q 95 0.7"
+    "bins 0 0.2 0.4 0.6 0.8 1 chips 2 6 7 4 1 q 95 0.7",
+    # A roulette with a mean near the chips' own.
+    "bins 0 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1 chips 0 1 3 5 5 3 2 1 0 0 mean 0.43",
+    # A roulette with a mean below the chips' own.
+    "bins 0 0.2 0.4 0.6 0.8 1 chips 2 6 7 4 1 mean 0.4",
+    # A grid inside [0, 1] with a mean far below every chip.
+    "bins 0.2 0.3 0.4 0.5 0.6 chips 2 5 8 5 mean 0.3",
+    # A roulette with a median between its edges.
+    "bins 0 0.2 0.4 0.6 0.8 1 chips 2 6 7 4 1 median 0.44",
+    # Chips in two bins side by side with a median inside the first bin
+    # that the chips leave empty below.
+    "bins 0 0.25 0.5 1 chips 0 12 8 median 0.3"
 )
 
 rows <- lapply(cases, row_for)

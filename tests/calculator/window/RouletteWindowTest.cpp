@@ -142,6 +142,95 @@ class RouletteWindowTest : public QObject {
         QCOMPARE(page->Chips(), std::vector<int>(10, 0));
         QCOMPARE(RouletteText(w), std::string());
     }
+
+    // The range and the number of bins typed into their boxes before any
+    // chip: the grid follows them, the chips stop at the budget, and the
+    // document holds the roulette on that grid, fitted as the fitter fits
+    // its text.
+    void aGridSetBeforeTheChips() {
+        session::Session s;
+        session::Expert expert;
+        expert.name = "Grid";
+        s.experts = {expert};
+        JudgementsWindow w(s, QString());
+        w.resize(1100, 760);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        RoulettePage* page = w.Roulette();
+        auto* tabs = w.findChild<QTabWidget*>();
+        QVERIFY(tabs != nullptr);
+        tabs->setCurrentWidget(page);
+        RouletteGrid* grid = page->Grid();
+        QTRY_VERIFY(grid->isVisible());
+        const auto box = [&](const char* name) -> QAbstractSpinBox* {
+            for (QAbstractSpinBox* b : page->findChildren<QAbstractSpinBox*>()) {
+                if (b->accessibleName() == QLatin1String(name)) return b;
+            }
+            return nullptr;
+        };
+        const auto type = [](QAbstractSpinBox* b, const char* text) {
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(b, QString::fromLatin1(text));
+            QTest::keyClick(b, Qt::Key_Tab);
+        };
+        QAbstractSpinBox* from = box("Range from");
+        QAbstractSpinBox* to = box("Range to");
+        auto* bins = qobject_cast<QSpinBox*>(box("Bins"));
+        auto* budget = qobject_cast<QSpinBox*>(box("Chips"));
+        QVERIFY(from && to && bins && budget);
+        type(from, "0.2");
+        type(to, "0.6");
+        type(bins, "4");
+        type(budget, "7");
+        QCOMPARE(bins->value(), 4);
+        QCOMPARE(budget->value(), 7);
+        QCOMPARE(grid->Shown().edges, (std::vector<double>{0.2, 0.3, 0.4, 0.5, 0.6}));
+        QCOMPARE(page->Chips(), std::vector<int>(4, 0));
+        QVERIFY2(page->Status().startsWith("Chips left: 7 of 7."), qPrintable(page->Status()));
+        const int steps = w.UndoStack()->count();
+
+        // Seven chips by mouse; an eighth click, and a + on the keyboard,
+        // place none and make no step.
+        for (const std::size_t bin : {0, 1, 1, 1, 2, 2, 3}) Click(grid, bin);
+        QCOMPARE(page->Chips(), (std::vector<int>{1, 3, 2, 1}));
+        QCOMPARE(w.UndoStack()->count(), steps + 7);
+        Click(grid, 3);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Plus);
+        QCOMPARE(page->Chips(), (std::vector<int>{1, 3, 2, 1}));
+        QCOMPARE(w.UndoStack()->count(), steps + 7);
+        QVERIFY2(page->Status().startsWith("Chips left: 0 of 7."), qPrintable(page->Status()));
+
+        // The document's roulette: the grid's edges and the chips placed.
+        const std::vector<fit::Judgement>& held = w.Document().ExpertAt(0).judgements;
+        QCOMPARE(held.size(), std::size_t{1});
+        QCOMPARE(fit::JudgementText(held[0]),
+                 std::string("bins 0.2 0.3 0.4 0.5 0.6 chips 1 3 2 1"));
+        // The grid stays as it is once chips are placed.
+        for (QAbstractSpinBox* b : {from, to, static_cast<QAbstractSpinBox*>(bins)}) {
+            QVERIFY(!b->isEnabled());
+        }
+
+        // The page's fit is the fitter's for that text.
+        const fit::FitResult expected =
+            fit::FitJudgementText("bins 0.2 0.3 0.4 0.5 0.6 chips 1 3 2 1");
+        QVERIFY2(fit::HasSolution(expected.outcome), expected.note.c_str());
+        QTRY_VERIFY(!page->Fitting() && page->Fit().has_value() &&
+                    page->Fit()->judgements.size() == 1 &&
+                    page->Fit()->judgements[0].bins.size() == 4 &&
+                    page->Fit()->judgements[0].bins[3].chips == 1 &&
+                    page->Fit()->judgements[0].bins[0].chips == 1);
+        const fit::FitResult& got = *page->Fit();
+        QCOMPARE(got.outcome, expected.outcome);
+        QCOMPARE(static_cast<double>(got.a), static_cast<double>(expected.a));
+        QCOMPARE(static_cast<double>(got.b), static_cast<double>(expected.b));
+        for (std::size_t i = 0; i < 4; ++i) {
+            QCOMPARE(got.judgements[0].bins[i].lo, expected.judgements[0].bins[i].lo);
+            QCOMPARE(got.judgements[0].bins[i].fitted, expected.judgements[0].bins[i].fitted);
+        }
+        QCOMPARE(grid->Shown().fitted.size(), std::size_t{4});
+    }
 };
 
 std::unique_ptr<QObject> MakeRouletteWindowTest() {
