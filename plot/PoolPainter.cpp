@@ -68,8 +68,20 @@ void PaintOverlay(QPainter& p, const QRectF& rect, const Overlay& overlay, const
         const QFontMetricsF metrics(fontOf(c));
         labelBoxes.push_back(metrics.boundingRect(QRectF(0, 0, legendLabelWidth, 1e6),
                                                   Qt::TextWordWrap | Qt::AlignLeft, labels.back()));
-        legendWidth = std::max(legendWidth, labelBoxes.back().width());
     }
+    // Where the wrapped names would run below the picture, each name takes
+    // one line, shortened with an ellipsis (a view shows the whole names in
+    // its tooltip), so that every curve keeps its entry.
+    double legendHeight = 0;
+    for (const QRectF& box : labelBoxes) legendHeight += std::max(line, box.height()) + 4;
+    if (legendHeight > rect.bottom() - (rect.top() + line + 12)) {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const QFontMetricsF metrics(fontOf(overlay.curves[i]));
+            labels[i] = metrics.elidedText(labels[i], Qt::ElideRight, legendLabelWidth);
+            labelBoxes[i] = QRectF(0, 0, metrics.horizontalAdvance(labels[i]), line);
+        }
+    }
+    for (const QRectF& box : labelBoxes) legendWidth = std::max(legendWidth, box.width());
     legendWidth += 36;
 
     const Interval yRange{0, overlay.height};
