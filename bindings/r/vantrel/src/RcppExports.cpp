@@ -15,7 +15,6 @@ Rcpp::List FitSets(Rcpp::CharacterVector sets, bool sensitivity);
 RcppExport SEXP _vantrel_FitSets(SEXP setsSEXP, SEXP sensitivitySEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type sets(setsSEXP);
     Rcpp::traits::input_parameter< bool >::type sensitivity(sensitivitySEXP);
     rcpp_result_gen = Rcpp::wrap(FitSets(sets, sensitivity));
@@ -27,7 +26,6 @@ Rcpp::List CalculateCases(Rcpp::CharacterVector lq, Rcpp::CharacterVector lx, Rc
 RcppExport SEXP _vantrel_CalculateCases(SEXP lqSEXP, SEXP lxSEXP, SEXP uqSEXP, SEXP uxSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type lq(lqSEXP);
     Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type lx(lxSEXP);
     Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type uq(uqSEXP);
@@ -41,7 +39,6 @@ Rcpp::List SessionRows(std::string path);
 RcppExport SEXP _vantrel_SessionRows(SEXP pathSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< std::string >::type path(pathSEXP);
     rcpp_result_gen = Rcpp::wrap(SessionRows(path));
     return rcpp_result_gen;

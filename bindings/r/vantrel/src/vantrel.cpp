@@ -121,7 +121,7 @@ Rcpp::List FitList(const solvetool::JudgementRow& row) {
 
 }  // namespace
 
-// [[Rcpp::export(.vantrel_fit_sets)]]
+// [[Rcpp::export(.vantrel_fit_sets, rng = false)]]
 Rcpp::List FitSets(Rcpp::CharacterVector sets, bool sensitivity) {
     Rcpp::List fits(sets.size());
     for (R_xlen_t i = 0; i < sets.size(); ++i) {
@@ -134,7 +134,7 @@ Rcpp::List FitSets(Rcpp::CharacterVector sets, bool sensitivity) {
     return fits;
 }
 
-// [[Rcpp::export(.vantrel_calculate_cases)]]
+// [[Rcpp::export(.vantrel_calculate_cases, rng = false)]]
 Rcpp::List CalculateCases(Rcpp::CharacterVector lq, Rcpp::CharacterVector lx,
                           Rcpp::CharacterVector uq, Rcpp::CharacterVector ux) {
     const R_xlen_t n = lq.size();
@@ -178,7 +178,7 @@ Rcpp::List CalculateCases(Rcpp::CharacterVector lq, Rcpp::CharacterVector lx,
         Rcpp::Named("json") = json);
 }
 
-// [[Rcpp::export(.vantrel_session_rows)]]
+// [[Rcpp::export(.vantrel_session_rows, rng = false)]]
 Rcpp::List SessionRows(std::string path) {
     session::Session file;
     try {
