@@ -22,8 +22,6 @@ namespace {
 
 using K = fit::JudgementKind;
 
-constexpr K kKinds[] = {K::Quantile, K::Median, K::Mode, K::Mean, K::Sd, K::Within};
-
 // The warning look of a missed judgement and of a bad cell; the words say
 // the same, the colour only adds to them.
 const QColor kMissColor(0xF5, 0xD0, 0x8A);
@@ -118,14 +116,6 @@ auto* Field(J& j, int column) {
     }
 }
 
-// A cell as typed, as the document keeps it: trimmed, the point for either
-// decimal separator (a comma would split the number in two in the grammar).
-std::string Typed(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t.toStdString();
-}
-
 // The column of a word of the row's grammar line (1-based), for finding
 // the cell a message names.
 int ColumnOfWord(K kind, std::size_t word) {
@@ -168,7 +158,7 @@ QString CellNoun(K kind, int column) {
 // then what is wrong ("x value: not a number" for "word 3 ('abc'): the x
 // value X of q is not a number"). Other messages stay as they are.
 QString CellMessage(K kind, int column, const std::string& error) {
-    const QString message = QString::fromStdString(error);
+    QString message = QString::fromStdString(error);
     if (column < 0) return message;
     for (const QString& verb : {QStringLiteral(" is "), QStringLiteral(" must ")}) {
         const qsizetype at = message.indexOf(verb);
@@ -187,6 +177,12 @@ K KindOf(const QString& label) {
 }
 
 }  // namespace
+
+std::string Typed(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toStdString();
+}
 
 bool Uses(fit::JudgementKind kind, int column) {
     switch (column) {
@@ -257,78 +253,6 @@ std::vector<session::Judgement> StatementJudgements(const QString& lowerPercent,
     const auto text = [](const QString& t) { return t.trimmed().toStdString(); };
     return {fit::QuantileJudgement(text(lowerPercent), text(lowerX)),
             fit::QuantileJudgement(text(upperPercent), text(upperX))};
-}
-
-namespace {
-
-// The halfway quantile of NewRow, or 50 % at the median with no quantile.
-session::Judgement HalfwayQuantile(const std::vector<session::Judgement>& rows, int after,
-                                   double median) {
-    struct Point {
-        double p = 0;
-        double x = 0;
-    };
-    const auto text = [](double v) { return platform::FormatGeneral(v, 6, '.'); };
-    std::vector<Point> points;
-    std::optional<Point> base;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const session::Judgement& j = rows[r];
-        if (j.kind != K::Quantile && j.kind != K::Median) continue;
-        const Point point{j.Percent().value, j.x.value};
-        if (!(point.p > 0 && point.p < 100 && point.x > 0 && point.x < 1)) continue;
-        points.push_back(point);
-        if (static_cast<int>(r) == after) base = point;
-    }
-    if (points.empty())
-        return fit::QuantileJudgement("50", platform::FormatGeneral(median, 3, '.'));
-    const auto byPercent = [](const Point& l, const Point& r) { return l.p < r.p; };
-    if (!base) base = *std::max_element(points.begin(), points.end(), byPercent);
-    Point upper{100, 1};
-    for (const Point& point : points)
-        if (point.p > base->p && point.p < upper.p) upper = point;
-    return fit::QuantileJudgement(text((base->p + upper.p) / 2), text((base->x + upper.x) / 2));
-}
-
-// The middle of the first within among the rows; empty without one.
-std::optional<double> WithinMiddle(const std::vector<session::Judgement>& rows) {
-    for (const session::Judgement& j : rows)
-        if (j.kind == K::Within && j.x.value >= 0 && j.upper.value <= 1)
-            return (j.x.value + j.upper.value) / 2;
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<session::Judgement> NewRow(const std::vector<session::Judgement>& rows, int after,
-                                         const std::optional<fit::FittedNumbers>& fitted,
-                                         std::string* refusal) {
-    const auto text = [](double v) { return platform::FormatGeneral(v, 6, '.'); };
-    const auto at = static_cast<long>(std::clamp(after + 1, 0, static_cast<int>(rows.size())));
-    const auto problemWith = [&](const session::Judgement& added) {
-        fit::JudgementSet set{rows};
-        set.judgements.insert(set.judgements.begin() + at, added);
-        return fit::SetProblem(set);
-    };
-    const std::string before = fit::SetProblem(fit::JudgementSet{rows});
-    const session::Judgement quantile = HalfwayQuantile(rows, after, fitted ? fitted->median : 0.5);
-    const std::string quantileProblem = problemWith(quantile);
-    // A set that does not fit yet for another reason (a cell that does not
-    // read) still gets its quantile: the row adds no trouble of its own.
-    if (quantileProblem.empty() || (!before.empty() && quantileProblem == before)) return quantile;
-
-    std::vector<session::Judgement> others;
-    const std::optional<double> middle = WithinMiddle(rows);
-    if (fitted) {
-        others.push_back(fit::MeanJudgement(text(fitted->mean)));
-        if (fitted->mode) others.push_back(fit::ModeJudgement(text(*fitted->mode)));
-    } else if (middle) {
-        others.push_back(fit::MeanJudgement(text(*middle)));
-        others.push_back(fit::ModeJudgement(text(*middle)));
-    }
-    for (const session::Judgement& other : others)
-        if (problemWith(other).empty()) return other;
-    if (refusal != nullptr) *refusal = quantileProblem;
-    return std::nullopt;
 }
 
 JudgementsModel::JudgementsModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -559,147 +483,6 @@ bool JudgementsModel::setData(const QModelIndex& index, const QVariant& value, i
     if (edited == j) return false;
     if (OnEdit) OnEdit(index.row(), edited);
     return true;
-}
-
-namespace {
-
-// A column's width: its heading's or its contents', and with `results` as
-// wide as its widest results get.
-int ColumnWidthFor(const QTableView& table, int column, Results results) {
-    const auto sample = [](int c) {
-        switch (c) {
-            case kKind:
-                return QStringLiteral("quantile \u25BE");
-            case kPercent:
-            case kWeight:
-                return QStringLiteral("99.5");
-            case kX:
-            case kUpper:
-                return QStringLiteral("0.12345");
-            case kFitted:
-                return QStringLiteral("99.9 % (stale)");
-            case kMiss:
-                return QStringLiteral("-10.5 pt missed");
-            default:
-                return QString(12, QLatin1Char('x'));
-        }
-    };
-    // Without room for the widest results: as wide as the common ones.
-    const auto common = [&sample](int c) {
-        return c == kFitted ? QStringLiteral("99.9 %")
-               : c == kMiss ? QStringLiteral("-10.5 pt")
-                            : sample(c);
-    };
-    const QFontMetrics metrics(table.font());
-    // With the least room, the fitted value and the miss still keep their
-    // common width (they are what a row is read for) and the note takes
-    // what is left.
-    const bool result = column == kFitted || column == kMiss;
-    const QString text = results == Results::Widest                      ? sample(column)
-                         : column == kKind                               ? sample(column)
-                         : results == Results::Common && column != kNote ? common(column)
-                         : result                                        ? common(column)
-                                                                         : QString();
-    int contents = metrics.horizontalAdvance(text);
-    if (const QAbstractItemModel* model = table.model(); model != nullptr && column != kNote)
-        for (int row = 0; row < model->rowCount(); ++row)
-            contents = std::max(
-                contents, metrics.horizontalAdvance(model->index(row, column).data().toString()));
-    return std::max(table.horizontalHeader()->sectionSizeHint(column), contents + 16);
-}
-
-}  // namespace
-
-int ColumnWidth(const QTableView& table, int column) {
-    return ColumnWidthFor(table, column, Results::Widest);
-}
-
-int WantedWidth(const QTableView& table, Results results) {
-    int wanted = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
-                 table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
-    for (int c = 0; c < kColumns; ++c) wanted += ColumnWidthFor(table, c, results);
-    return wanted;
-}
-
-void SetColumnWidths(QTableView& table) {
-    const int room = table.width();
-    // The widest results where they fit, else the common ones, else what
-    // the cells hold now.
-    Results results = Results::Least;
-    for (Results r : {Results::Widest, Results::Common})
-        if (WantedWidth(table, r) <= room) {
-            results = r;
-            break;
-        }
-    for (int c = 0; c < kColumns; ++c)
-        table.horizontalHeader()->resizeSection(c, ColumnWidthFor(table, c, results));
-}
-
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
-                                    const QModelIndex& index) const {
-    auto* self = const_cast<CellDelegate*>(this);
-    const QString name = index.data(Qt::AccessibleTextRole).toString();
-    if (index.column() == kKind) {
-        auto* combo = new QComboBox(parent);
-        for (K kind : kKinds) combo->addItem(KindLabel(kind));
-        combo->setAccessibleName(name);
-        connect(combo, &QComboBox::activated, self,
-                [self, combo] { emit self->commitData(combo); });
-        return combo;
-    }
-    auto* edit = new QLineEdit(parent);
-    edit->setAccessibleName(name);
-    edit->setAccessibleDescription(index.data(Qt::AccessibleDescriptionRole).toString());
-    connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
-    return edit;
-}
-
-void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    const QString text = index.data(Qt::EditRole).toString();
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentText(text);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        // What is being typed stays as typed while the document holds the
-        // same (the document writes a comma as the point).
-        if (Typed(edit->text()) != text.toStdString()) edit->setText(text);
-    }
-}
-
-void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                const QModelIndex& index) const {
-    QString text;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
-    if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
-    model->setData(index, text, Qt::EditRole);
-}
-
-bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
-    auto* editor = qobject_cast<QWidget*>(object);
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    if (editor == nullptr || !key) return QStyledItemDelegate::eventFilter(object, event);
-    const auto* press = static_cast<QKeyEvent*>(event);
-    const bool undo = press->matches(QKeySequence::Undo);
-    const bool redo = press->matches(QKeySequence::Redo);
-    if (undo || redo) {
-        // Taken from the line edit's own history: the key comes here as a
-        // key press, and the window's undo applies after the edit.
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (OnHistoryKey) OnHistoryKey(redo);
-        return true;
-    }
-    const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
-    const bool plain = (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (event->type() == QEvent::KeyPress && enter && plain) {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-        return true;
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 }  // namespace judgements

@@ -44,21 +44,17 @@ std::vector<session::Judgement> StatementJudgements(const QString& lowerPercent,
                                                     const QString& upperPercent,
                                                     const QString& upperX);
 
+// The kinds a row can take, in the order the kind list offers them.
+inline constexpr fit::JudgementKind kKinds[] = {
+    fit::JudgementKind::Quantile, fit::JudgementKind::Median, fit::JudgementKind::Mode,
+    fit::JudgementKind::Mean,     fit::JudgementKind::Sd,     fit::JudgementKind::Within};
+
+// A cell as typed, as the document keeps it: trimmed, the point for either
+// decimal separator (a comma would split the number in two in the grammar).
+std::string Typed(const QString& text);
+
 // The kinds as the list offers them: "quantile", "median", ...
 QString KindLabel(fit::JudgementKind kind);
-
-// The row Insert adds after row `after` (-1: before the first), valid
-// where it stands. A quantile halfway in percent and in x between the
-// quantile of that row (or, when that row is of another kind, the highest
-// quantile) and the next higher one, or 100 % at 1 above the highest; with
-// no quantile that reads, 50 % at the fitted median (0.5 without a fit).
-// Where the set takes no further quantile (a mean with an sd, a within), a
-// mean, else a mode, at the fit's own (the middle of a within without a
-// fit), when the set takes it. Without any such row, `refusal` says why and
-// nothing is returned.
-std::optional<session::Judgement> NewRow(const std::vector<session::Judgement>& rows, int after,
-                                         const std::optional<fit::FittedNumbers>& fitted,
-                                         std::string* refusal = nullptr);
 
 class JudgementsModel : public QAbstractTableModel {
   public:
@@ -109,40 +105,6 @@ class JudgementsModel : public QAbstractTableModel {
     };
     std::vector<RowError> errors_;
     bool stale_ = false;
-};
-
-// The table's width with every column at its contents' width, the results'
-// measured on texts as wide as theirs get (they arrive after the first
-// showing).
-// How wide the results' columns are made: for their widest texts, their
-// common ones, or only what they hold now.
-enum class Results { Widest, Common, Least };
-int WantedWidth(const QTableView& table, Results results = Results::Widest);
-// A column's width: its heading's, its contents' or its widest results',
-// whichever is widest.
-int ColumnWidth(const QTableView& table, int column);
-// Gives every column that width once (the note, last, takes the rest); on
-// a table too narrow for that, the width of its heading and its contents.
-void SetColumnWidths(QTableView& table);
-
-// The kind from a list, every other cell a line edit whose every keystroke
-// reaches the model at once. Enter commits and closes the editor with
-// SubmitModelCache (the table then moves down), Esc closes it with
-// RevertModelCache (the edit is taken back); the undo and redo keys commit,
-// close the editor and go to OnHistoryKey instead of the editor's own
-// undo.
-class CellDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    std::function<void(bool redo)> OnHistoryKey;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override;
-
-  protected:
-    bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 }  // namespace judgements
