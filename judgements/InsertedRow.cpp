@@ -61,12 +61,12 @@ std::optional<session::Judgement> NewRow(const std::vector<session::Judgement>& 
         set.judgements.insert(set.judgements.begin() + at, added);
         return fit::SetProblem(set);
     };
-    const std::string before = fit::SetProblem(fit::JudgementSet{rows});
     const session::Judgement quantile = HalfwayQuantile(rows, after, fitted ? fitted->median : 0.5);
     const std::string quantileProblem = problemWith(quantile);
+    if (quantileProblem.empty()) return quantile;
     // A set that does not fit yet for another reason (a cell that does not
     // read) still gets its quantile: the row adds no trouble of its own.
-    if (quantileProblem.empty() || (!before.empty() && quantileProblem == before)) return quantile;
+    if (quantileProblem == fit::SetProblem(fit::JudgementSet{rows})) return quantile;
 
     std::vector<session::Judgement> others;
     const std::optional<double> middle = WithinMiddle(rows);

@@ -34,6 +34,27 @@ std::string RouletteText(const JudgementsWindow& w) {
     return {};
 }
 
+// A session of one expert with no judgements yet.
+session::Session OneExpert(const char* name) {
+    session::Session s;
+    session::Expert expert;
+    expert.name = name;
+    s.experts = {expert};
+    return s;
+}
+
+// The window shown with its roulette page current, the grid on screen.
+RoulettePage* ShowRoulettePage(JudgementsWindow& w) {
+    w.resize(1100, 760);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return nullptr;
+    RoulettePage* page = w.Roulette();
+    auto* tabs = w.findChild<QTabWidget*>();
+    if (tabs == nullptr) return nullptr;
+    tabs->setCurrentWidget(page);
+    return page;
+}
+
 }  // namespace
 
 class RouletteWindowTest : public QObject {
@@ -41,18 +62,9 @@ class RouletteWindowTest : public QObject {
 
   private slots:
     void chipsByMouseAndKeyboardUndoAndTheFit() {
-        session::Session s;
-        session::Expert expert;
-        expert.name = "Roulette";
-        s.experts = {expert};
-        JudgementsWindow w(s, QString());
-        w.resize(1100, 760);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        RoulettePage* page = w.Roulette();
-        auto* tabs = w.findChild<QTabWidget*>();
-        QVERIFY(tabs != nullptr);
-        tabs->setCurrentWidget(page);
+        JudgementsWindow w(OneExpert("Roulette"), QString());
+        RoulettePage* page = ShowRoulettePage(w);
+        QVERIFY(page != nullptr);
         RouletteGrid* grid = page->Grid();
         QTRY_VERIFY(grid->isVisible());
         // The default grid: ten bins over 0 to 1, twenty chips to place.
@@ -148,18 +160,9 @@ class RouletteWindowTest : public QObject {
     // document holds the roulette on that grid, fitted as the fitter fits
     // its text.
     void aGridSetBeforeTheChips() {
-        session::Session s;
-        session::Expert expert;
-        expert.name = "Grid";
-        s.experts = {expert};
-        JudgementsWindow w(s, QString());
-        w.resize(1100, 760);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        RoulettePage* page = w.Roulette();
-        auto* tabs = w.findChild<QTabWidget*>();
-        QVERIFY(tabs != nullptr);
-        tabs->setCurrentWidget(page);
+        JudgementsWindow w(OneExpert("Grid"), QString());
+        RoulettePage* page = ShowRoulettePage(w);
+        QVERIFY(page != nullptr);
         RouletteGrid* grid = page->Grid();
         QTRY_VERIFY(grid->isVisible());
         const auto box = [&](const char* name) -> QAbstractSpinBox* {
