@@ -245,7 +245,11 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // two corners. Branch and bound on it: the bounds' box is cut into cells, the
 // cell of lowest bound is split in four, and a cell whose bound is not below
 // the best sum found (less a relative kMargin) cannot hold the minimum and is
-// dropped. The best sum comes from Levenberg–Marquardt descents: first from
+// dropped. So is, before its corners are evaluated, a cell whose Betas all
+// spread too little to put the tail masses the statements ask for within
+// reach of a lower sum (LeastVariance): the long ridge of ever larger a and
+// b along one mean, where the corners' bound stays zero at any cell size
+// that is not tiny, ends there. The best sum comes from Levenberg–Marquardt descents: first from
 // the logit-normal start through all points and from the uniform
 // distribution, then from every evaluated corner that beats it and from every
 // surviving cell that has shrunk to kLeaf without being ruled out and lies
@@ -285,18 +289,55 @@ Corner Evaluate(const std::vector<Target>& targets, double u, double v) {
 
 struct Cell {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    // F at (u1, v0), the smallest over the cell, and at (u0, v1), the
-    // largest: the corners' own values, which outlive the cell.
-    const std::vector<double>* fLow = nullptr;
-    const std::vector<double>* fHigh = nullptr;
     double bound = 0;
 };
 
-double CellBound(const std::vector<Target>& targets, const Cell& c) {
+// The least variance of any Beta whose weighted sum is below `s`. Such a
+// Beta is within sqrt(s / w) of every P, so it puts more than α = P_i −
+// sqrt(s / w_i) at or below X_i and more than β = 1 − P_j − sqrt(s / w_j)
+// above X_j > X_i; and any distribution that does has variance at least
+// αβ / (α + β) · (X_j − X_i)²: for every centre c in between, the mass
+// below X_i lies at least c − X_i from it and the mass above X_j at least
+// X_j − c, and the least of α (c − X_i)² + β (X_j − c)² is that. The
+// largest over the pairs counts (the outermost few on each side when there
+// are many statements).
+double LeastVariance(const std::vector<Target>& targets, double s) {
+    constexpr std::size_t kEnds = 12;
+    const std::size_t k = targets.size();
+    const auto within = [&](std::size_t i) { return std::sqrt(s / targets[i].w); };
+    double need = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        if (k > 2 * kEnds && i >= kEnds && i < k - kEnds) continue;
+        const double alpha = targets[i].p - within(i);
+        if (!(alpha > 0) || !(targets[i].w > 0)) continue;
+        for (std::size_t j = 0; j < k; ++j) {
+            if (k > 2 * kEnds && j >= kEnds && j < k - kEnds) continue;
+            if (!(targets[j].hi > targets[i].hi) || !(targets[j].w > 0)) continue;
+            const double beta = 1 - targets[j].p - within(j);
+            if (!(beta > 0)) continue;
+            const double gap = targets[j].hi - targets[i].hi;
+            need = std::max(need, alpha * beta / (alpha + beta) * gap * gap);
+        }
+    }
+    return std::isfinite(need) ? need : 0.0;
+}
+
+// The largest variance of a Beta in the cell: m (1 − m) / (n + 1) with the
+// mean m = a / (a + b) between its values at (u0, v1) and (u1, v0), and the
+// total n at least e^u0 + e^v0.
+double MostVariance(const Cell& c) {
+    const double mLow = 1 / (1 + std::exp(c.v1 - c.u0));
+    const double mHigh = 1 / (1 + std::exp(c.v0 - c.u1));
+    const double m = std::clamp(0.5, mLow, mHigh);
+    return m * (1 - m) / (std::exp(c.u0) + std::exp(c.v0) + 1);
+}
+
+double CellBound(const std::vector<Target>& targets, const std::vector<double>& fLow,
+                 const std::vector<double>& fHigh) {
     double s = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const double lo = std::min((*c.fLow)[i], (*c.fHigh)[i]);
-        const double hi = std::max((*c.fLow)[i], (*c.fHigh)[i]);
+        const double lo = std::min(fLow[i], fHigh[i]);
+        const double hi = std::max(fLow[i], fHigh[i]);
         if (!(std::isfinite(lo) && std::isfinite(hi))) return 0;
         const double p = targets[i].p;
         const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);
@@ -307,6 +348,10 @@ double CellBound(const std::vector<Target>& targets, const Cell& c) {
 
 Point2 LeastSquares(const std::vector<Target>& targets) {
     Point2 best;
+    // The least variance a Beta of lower sum than the best must have, kept
+    // with the best sum it was worked out for.
+    double needVariance = 0;
+    double needFor = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, double>> explained;  // starts and ends descended
     const auto descend = [&](Point2 start) {
         bool joined = false;
@@ -331,6 +376,15 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
 
     const auto ruledOut = [&](double bound) {
         return !(bound < best.s * (1 - kMargin)) || best.s < 1e-30;
+    };
+    // A cell whose Betas all spread too little to come near every statement
+    // is ruled out before any of its corners is evaluated.
+    const auto tooNarrow = [&](const Cell& c) {
+        if (best.s != needFor) {
+            needFor = best.s;
+            needVariance = LeastVariance(targets, best.s);
+        }
+        return MostVariance(c) < needVariance * (1 - 1e-9);
     };
     const auto consider = [&](const Corner& c) {
         if (c.s < best.s * (1 - kMargin)) descend({c.u, c.v, c.s});
@@ -360,31 +414,28 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         return it->second;
     };
     std::vector<Cell> heap;
+    // A cell that may hold a lower sum joins the heap with its bound from
+    // its two extreme corners, evaluated only now.
+    const auto offer = [&](Cell c) {
+        if (tooNarrow(c)) return;
+        c.bound = CellBound(targets, corner(c.u1, c.v0).f, corner(c.u0, c.v1).f);
+        if (ruledOut(c.bound)) return;
+        heap.push_back(c);
+        std::push_heap(heap.begin(), heap.end(), later);
+    };
     const double step = (kLogMax - kLogMin) / kTopCells;
-    std::vector<const Corner*> grid;
-    for (int i = 0; i <= kTopCells; ++i) {
-        for (int j = 0; j <= kTopCells; ++j) {
-            grid.push_back(&corner(kLogMin + step * i, kLogMin + step * j));
-        }
-    }
-    const auto at = [&](int i, int j) -> const Corner& { return *grid[i * (kTopCells + 1) + j]; };
+    std::vector<double> ends;
+    for (int i = 0; i <= kTopCells; ++i) ends.push_back(kLogMin + step * i);
     for (int i = 0; i < kTopCells; ++i) {
-        for (int j = 0; j < kTopCells; ++j) {
-            Cell c{at(i, j).u,      at(i + 1, j).u,  at(i, j).v, at(i, j + 1).v,
-                   &at(i + 1, j).f, &at(i, j + 1).f, 0};
-            c.bound = CellBound(targets, c);
-            if (!ruledOut(c.bound)) {
-                heap.push_back(std::move(c));
-                std::push_heap(heap.begin(), heap.end(), later);
-            }
-        }
+        for (int j = 0; j < kTopCells; ++j) offer({ends[i], ends[i + 1], ends[j], ends[j + 1], 0});
     }
     int cells = 0;
     while (!heap.empty() && cells < kMaxCells) {
         std::pop_heap(heap.begin(), heap.end(), later);
-        Cell c = std::move(heap.back());
+        const Cell c = heap.back();
         heap.pop_back();
         if (ruledOut(c.bound)) break;  // the lowest bound left: nothing lower remains
+        if (tooNarrow(c)) continue;
         const double um = (c.u0 + c.u1) / 2;
         const double vm = (c.v0 + c.v1) / 2;
         // A cell wholly within kExplained of a point descended from or
@@ -404,23 +455,12 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
             if (!near) descend({um, vm, 0});
             continue;
         }
-        // Five corners serve the four quarters (those on an edge may be known
-        // from the neighbour across it); the parent's two are kept.
-        const Corner& bottom = corner(um, c.v0);
-        const Corner& left = corner(c.u0, vm);
-        const Corner& middle = corner(um, vm);
-        const Corner& right = corner(c.u1, vm);
-        const Corner& top = corner(um, c.v1);
-        Cell quarters[4] = {{c.u0, um, c.v0, vm, &bottom.f, &left.f, 0},
-                            {um, c.u1, c.v0, vm, c.fLow, &middle.f, 0},
-                            {c.u0, um, vm, c.v1, &middle.f, c.fHigh, 0},
-                            {um, c.u1, vm, c.v1, &right.f, &top.f, 0}};
-        for (Cell& q : quarters) {
-            q.bound = CellBound(targets, q);
-            if (ruledOut(q.bound)) continue;
-            heap.push_back(std::move(q));
-            std::push_heap(heap.begin(), heap.end(), later);
-        }
+        // The four quarters; their corners on an edge may be known from the
+        // neighbour across it, and the parent's two are kept.
+        offer({c.u0, um, c.v0, vm, 0});
+        offer({um, c.u1, c.v0, vm, 0});
+        offer({c.u0, um, vm, c.v1, 0});
+        offer({um, c.u1, vm, c.v1, 0});
         ++cells;
     }
     return best;
