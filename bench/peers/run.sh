@@ -24,9 +24,15 @@ Rscript "$here/sets.R" "$work" "$count"
 
 # Processor time (user + system), not wall time: on a shared machine the
 # wall time measures the other work as much as this.
+# The file is streamed over again until the run holds at least 10,000 fits:
+# the clock counts in hundredths of a second, and the mode and mean files
+# take only a few of them once.
 engine_ms() {  # ms per fit of the engine on one file of sets
-    lines=$(wc -l < "$1")
-    cpu=$( ( "$solve" --judgements --format tsv < "$1" > "$work/out.tsv" || true; times ) |
+    once=$(wc -l < "$1")
+    : > "$work/repeated.txt"
+    lines=0
+    while [ "$lines" -lt 10000 ]; do cat "$1" >> "$work/repeated.txt"; lines=$((lines + once)); done
+    cpu=$( ( "$solve" --judgements --format tsv < "$work/repeated.txt" > "$work/out.tsv" || true; times ) |
           awk 'NR == 2 { n = split($0, f, " "); s = 0
                          for (i = 1; i <= n; ++i) { split(f[i], t, "m"); s += t[1] * 60 + t[2] }
                          print s }')
