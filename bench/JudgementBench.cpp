@@ -141,6 +141,26 @@ void ModeOneQuantile(benchmark::State& state) {
 }
 BENCHMARK(ModeOneQuantile)->Iterations(1000);
 
+// A quantile no member of the mode family meets (below the mode, with more
+// of the mass than even the uniform puts there): the fit is the member
+// closest to meeting it, and the sensitivity refits from there.
+std::string ModeUnmet(double a, double b) {
+    const double mode = (a - 1) / (a + b - 2);
+    return Mode(a, b) + " q 60 " + Three(mode / 3);
+}
+
+void ModeUnmetQuantile(benchmark::State& state) {
+    Run(state, [](const Beta&, double a, double b) { return ModeUnmet(a, b); });
+}
+BENCHMARK(ModeUnmetQuantile)->Iterations(1000);
+
+void ModeUnmetQuantileSensitivity(benchmark::State& state) {
+    Run(
+        state, [](const Beta&, double a, double b) { return ModeUnmet(a, b); },
+        fit::FitOptions{.sensitivity = true});
+}
+BENCHMARK(ModeUnmetQuantileSensitivity)->Iterations(1000);
+
 void ModeTwoQuantiles(benchmark::State& state) {
     Run(state, [](const Beta& d, double a, double b) {
         const std::string q = Quantiles(d, {25, 90});

@@ -1658,8 +1658,12 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
                     break;
                 }
             }
-            if (!t) t = SolveFamilyOne(f, targets.front()).best;
-        } else {
+        }
+        // Least squares within a step of the fit's member: for several
+        // statements, and for one that no member near the fit's meets (the
+        // fit was then the member closest to meeting it, where F turns or
+        // the family ends, and so is the moved one's).
+        if (!t) {
             const auto sum = [&](double x) {
                 const auto [a, b] = f.Shapes(x);
                 return WeightedSum(targets, a, b);
@@ -1674,7 +1678,13 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
             constexpr double kEdge = 1e-4;
             const bool atEdge =
                 (m.first - l < kEdge && l > kFamilyMin) || (r - m.first < kEdge && r < kFamilyMax);
-            t = atEdge ? SolveFamilyMany(f, targets) : PolishExtreme(sum, m.first);
+            if (!atEdge) {
+                t = PolishExtreme(sum, m.first);
+            } else if (targets.size() == 1) {
+                t = SolveFamilyOne(f, targets.front()).best;
+            } else {
+                t = SolveFamilyMany(f, targets);
+            }
         }
         ab = f.Shapes(*t);
     } else if (!s.within.empty()) {

@@ -225,6 +225,11 @@ TEST(JudgementSensitivity, RangesAreThoseOfTheMovedSetsFits) {
          {{"mode 0.15 q 20 0.15", "mode 0.25 q 20 0.15"},
           {"mode 0.2 q 19 0.15", "mode 0.2 q 21 0.15", "mode 0.2 q 20 0.145",
            "mode 0.2 q 20 0.155"}}},
+        // No member meets it: the fit is where F turns closest to 50 %.
+        {"mode 0.1 q 50 0.05",
+         {{"mode 0.05 q 50 0.05", "mode 0.15 q 50 0.05"},
+          {"mode 0.1 q 49 0.05", "mode 0.1 q 51 0.05", "mode 0.1 q 50 0.045",
+           "mode 0.1 q 50 0.055"}}},
         {"q 10 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
          {{"q 9 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
            "q 11 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
