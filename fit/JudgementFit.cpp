@@ -245,47 +245,64 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // two corners. Branch and bound on it: the bounds' box is cut into cells, the
 // cell of lowest bound is split in four, and a cell whose bound is not below
 // the best sum found (less a relative kMargin) cannot hold the minimum and is
-// dropped. So is, before its corners are evaluated, a cell whose Betas all
-// spread too little to put the tail masses the statements ask for within
-// reach of a lower sum (LeastVariance): the long ridge of ever larger a and
-// b along one mean, where the corners' bound stays zero at any cell size
-// that is not tiny, ends there. The best sum comes from Levenberg–Marquardt descents: first from
-// the logit-normal start through all points and from the uniform
-// distribution, then from every evaluated corner that beats it and from every
-// surviving cell that has shrunk to kLeaf without being ruled out and lies
-// away from the points already descended from or reached (a cell wholly
-// that close to one is left to it at any size). The search ends
-// when the lowest bound left is not below the best sum: no cell can hold a
-// lower one. (A surviving leaf within kExplained of a descent's start or end
-// is counted as that basin: a second minimum closer than that to a found one
-// would need the sum to turn twice within a quarter of a unit of ln a, ln b.)
+// dropped. The bound is summed statement by statement, each F evaluated at a
+// corner only when first needed, and stops as soon as the part summed
+// already rules the cell out. A cell whose Betas all spread too little to
+// put the tail masses the statements ask for within reach of a lower sum
+// (LeastVariance) is dropped before any of its corners is evaluated: the
+// long ridge of ever larger a and b along one mean, where the corners' bound
+// stays zero at any cell size that is not tiny, ends there. The best sum
+// comes from Levenberg–Marquardt descents: first from the logit-normal start
+// through all points and then from the uniform distribution if it starts
+// lower than that descent ended, then from every corner whose sum beats the
+// best and from every surviving cell that has shrunk to kLeaf without being
+// ruled out and lies away from the points already descended from or reached
+// (a cell wholly that close to one is left to it at any size). The search
+// ends when the lowest bound left is not below the best sum: no cell can
+// hold a lower one. (A surviving leaf within kExplained of a descent's start
+// or end is counted as that basin: a second minimum closer than that to a
+// found one would need the sum to turn twice within half a unit of ln a,
+// ln b, a factor of 1.65 in a or b.)
 // Everything is deterministic: same set, same answer, to the last bit.
 constexpr double kMargin = 1e-9;
 
 constexpr double kLeaf = 1.0 / 32;
-constexpr double kExplained = 0.25;
+constexpr double kExplained = 0.5;
 constexpr int kTopCells = 8;
 constexpr int kMaxCells = 60000;
 
+// A corner of the cells: F(X_i) there, each evaluated only when a cell's
+// bound needs it (NaN until then), and the weighted sum once all are.
 struct Corner {
     double u = 0;
     double v = 0;
-    std::vector<double> f;  // F(X_i)
-    double s = 0;           // the weighted sum there
-};
+    double a = 0;
+    double b = 0;
+    std::vector<double> f;
+    std::size_t known = 0;  // how many of f are evaluated
+    double s = 0;           // the weighted sum there, once all are
 
-Corner Evaluate(const std::vector<Target>& targets, double u, double v) {
-    Corner c{u, v, std::vector<double>(targets.size()), 0};
-    const double a = std::exp(u);
-    const double b = std::exp(v);
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        c.f[i] = Cdf(a, b, targets[i].hi);
-        const double r = c.f[i] - targets[i].p;
-        c.s += targets[i].w * r * r;
+    Corner(double u0, double v0, std::size_t k)
+        : u(u0),
+          v(v0),
+          a(std::exp(u0)),
+          b(std::exp(v0)),
+          f(k, std::numeric_limits<double>::quiet_NaN()) {}
+
+    // F(X_i) here; true when this completed the corner.
+    bool Need(const std::vector<Target>& targets, std::size_t i) {
+        if (!std::isnan(f[i])) return false;
+        f[i] = Cdf(a, b, targets[i].hi);
+        if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
+        if (++known < f.size()) return false;
+        for (std::size_t j = 0; j < f.size(); ++j) {
+            const double r = f[j] - targets[j].p;
+            s += targets[j].w * r * r;
+        }
+        if (std::isnan(s)) s = std::numeric_limits<double>::infinity();
+        return true;
     }
-    if (std::isnan(c.s)) c.s = std::numeric_limits<double>::infinity();
-    return c;
-}
+};
 
 struct Cell {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -332,20 +349,6 @@ double MostVariance(const Cell& c) {
     return m * (1 - m) / (std::exp(c.u0) + std::exp(c.v0) + 1);
 }
 
-double CellBound(const std::vector<Target>& targets, const std::vector<double>& fLow,
-                 const std::vector<double>& fHigh) {
-    double s = 0;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const double lo = std::min(fLow[i], fHigh[i]);
-        const double hi = std::max(fLow[i], fHigh[i]);
-        if (!(std::isfinite(lo) && std::isfinite(hi))) return 0;
-        const double p = targets[i].p;
-        const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);
-        s += targets[i].w * d * d;
-    }
-    return s;
-}
-
 Point2 LeastSquares(const std::vector<Target>& targets) {
     Point2 best;
     // The least variance a Beta of lower sum than the best must have, kept
@@ -362,7 +365,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         if (end.s < best.s) best = end;
     };
     // The logit-normal start through all points and the uniform distribution,
-    // the one of lower sum first.
+    // the one of lower sum first; the other only if it starts below the end
+    // of that descent (the search below reaches its basin otherwise).
     std::vector<Point2> starts;
     if (auto all = LogitNormalStart(targets, 0, targets.size() - 1)) starts.push_back(*all);
     starts.push_back({0, 0, 0});
@@ -370,7 +374,7 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     std::stable_sort(starts.begin(), starts.end(),
                      [](const Point2& l, const Point2& r) { return l.s < r.s; });
     for (const Point2& p : starts) {
-        descend(p);
+        if (p.s < best.s * (1 - kMargin)) descend(p);
         if (best.s < 1e-30) return best;  // an exact fit cannot be beaten
     }
 
@@ -404,21 +408,51 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         }
     };
     std::unordered_map<Key, Corner, KeyHash> corners;
-    const auto corner = [&](double u, double v) -> const Corner& {
+    const auto corner = [&](double u, double v) -> Corner& {
         const Key key{std::bit_cast<std::uint64_t>(u), std::bit_cast<std::uint64_t>(v)};
         auto it = corners.find(key);
-        if (it == corners.end()) {
-            it = corners.emplace(key, Evaluate(targets, u, v)).first;
-            consider(it->second);
-        }
+        if (it == corners.end()) it = corners.emplace(key, Corner(u, v, targets.size())).first;
         return it->second;
     };
+    const auto need = [&](Corner& c, std::size_t i) {
+        if (c.Need(targets, i)) consider(c);
+        return c.f[i];
+    };
+    // The statements in the order the bounds take them: the one that last
+    // ruled a cell out first, as it is likely to rule out the next.
+    std::vector<std::size_t> order(targets.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // The cell's bound from its two extreme corners, statement by statement,
+    // evaluating each F only when needed: once the part summed rules the
+    // cell out, the rest is not evaluated (the bound returned is then only
+    // that part, enough to drop the cell).
+    const auto cellBound = [&](const Cell& c) {
+        Corner& low = corner(c.u1, c.v0);
+        Corner& high = corner(c.u0, c.v1);
+        double sum = 0;
+        for (std::size_t n = 0; n < order.size(); ++n) {
+            const std::size_t i = order[n];
+            const double fl = need(low, i);
+            const double fh = need(high, i);
+            const double lo = std::min(fl, fh);
+            const double hi = std::max(fl, fh);
+            if (!(std::isfinite(lo) && std::isfinite(hi))) continue;
+            const double p = targets[i].p;
+            const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);
+            sum += targets[i].w * d * d;
+            if (d > 0 && ruledOut(sum)) {
+                std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n),
+                            order.begin() + static_cast<std::ptrdiff_t>(n) + 1);
+                return sum;
+            }
+        }
+        return sum;
+    };
     std::vector<Cell> heap;
-    // A cell that may hold a lower sum joins the heap with its bound from
-    // its two extreme corners, evaluated only now.
+    // A cell that may hold a lower sum joins the heap with its bound.
     const auto offer = [&](Cell c) {
         if (tooNarrow(c)) return;
-        c.bound = CellBound(targets, corner(c.u1, c.v0).f, corner(c.u0, c.v1).f);
+        c.bound = cellBound(c);
         if (ruledOut(c.bound)) return;
         heap.push_back(c);
         std::push_heap(heap.begin(), heap.end(), later);
