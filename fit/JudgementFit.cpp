@@ -192,6 +192,12 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
                 break;
             }
             if (ns == p.s && std::fabs(du) + std::fabs(dv) < 1e-13) break;
+            // A step the linear model itself expects to lower the sum by
+            // less than its rounding is not taken, and a more damped one
+            // would expect less: the descent has ended.
+            const double expected =
+                -(2 * (gu * du + gv * dv) + auu * du * du + 2 * auv * du * dv + avv * dv * dv);
+            if (!(expected > 1e-14 * p.s)) break;
             lambda *= 10;
         }
         if (!moved || stepSize < 1e-12 || inBasin()) break;
