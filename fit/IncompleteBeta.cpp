@@ -18,6 +18,7 @@
 
 #include <array>
 #include <boost/math/special_functions/beta.hpp>
+#include <utility>
 
 #include <boost/version.hpp>
 
@@ -500,6 +501,28 @@ double IncompleteBeta(double a, double b, double x) {
     return boost::math::detail::vantrel_fit::ibeta_imp_tabled(a, b, x, Forwarding(), false, true,
                                                               static_cast<double*>(nullptr));
 #endif
+}
+
+double IncompleteBetaFraction(double a, double b, double x) {
+    using Policy =
+        bmp::policy<bmp::promote_double<false>, bmp::domain_error<bmp::ignore_error>,
+                    bmp::overflow_error<bmp::ignore_error>,
+                    bmp::evaluation_error<bmp::ignore_error>,
+                    bmp::underflow_error<bmp::ignore_error>, bmp::denorm_error<bmp::ignore_error>>;
+    if (!(a >= 1 && b >= 1 && x > 0 && x < 1)) return IncompleteBeta(a, b, x);
+    double y = 1 - x;
+    // The fraction converges on the side of the mean where x lies below it;
+    // the other side is 1 − I_{1−x}(b, a).
+    bool invert = false;
+    const double lambda = a < b ? a - (a + b) * x : (a + b) * y - b;
+    if (lambda < 0) {
+        std::swap(a, b);
+        std::swap(x, y);
+        invert = true;
+    }
+    const double f = boost::math::detail::ibeta_fraction2(a, b, x, y, Policy(), true,
+                                                          static_cast<double*>(nullptr));
+    return invert ? 1 - f : f;
 }
 
 }  // namespace fit

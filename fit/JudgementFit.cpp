@@ -278,7 +278,10 @@ constexpr int kTopCells = 8;
 constexpr int kMaxCells = 60000;
 
 // A corner of the cells: F(X_i) there, each evaluated only when a cell's
-// bound needs it (NaN until then), and the weighted sum once all are.
+// bound needs it (NaN until then), and the weighted sum once all are. The
+// continued fraction gives F here: within kIncompleteBetaFractionError of
+// the fitter's incomplete beta, which the bounds allow for, and much
+// cheaper where one shape is small and the other large.
 struct Corner {
     double u = 0;
     double v = 0;
@@ -298,7 +301,8 @@ struct Corner {
     // F(X_i) here; true when this completed the corner.
     bool Need(const std::vector<Target>& targets, std::size_t i) {
         if (!std::isnan(f[i])) return false;
-        f[i] = Cdf(a, b, targets[i].hi);
+        const double x = targets[i].hi;
+        f[i] = x > 0 ? (x < 1 ? IncompleteBetaFraction(a, b, x) : 1.0) : 0.0;
         if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
         if (++known < f.size()) return false;
         for (std::size_t j = 0; j < f.size(); ++j) {
@@ -440,8 +444,9 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
             const std::size_t i = order[n];
             const double fl = need(low, i);
             const double fh = need(high, i);
-            const double lo = std::min(fl, fh);
-            const double hi = std::max(fl, fh);
+            // Widened by the error the corners' fraction may carry.
+            const double lo = std::min(fl, fh) - kIncompleteBetaFractionError;
+            const double hi = std::max(fl, fh) + kIncompleteBetaFractionError;
             if (!(std::isfinite(lo) && std::isfinite(hi))) continue;
             const double p = targets[i].p;
             const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);

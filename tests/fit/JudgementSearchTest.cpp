@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +68,41 @@ TEST(IncompleteBeta, IsTheLibraryRoutineToTheLastBit) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// The continued fraction the least-squares search bounds its cells with is
+// within the error it allows for of the fitter's incomplete beta, wherever
+// both shapes are at least 1 (elsewhere it is that function).
+TEST(IncompleteBeta, FractionIsWithinItsErrorOfTheLibraryRoutine) {
+    std::mt19937_64 random(31);
+    std::uniform_real_distribution<double> logShape(0, std::log(1e12));
+    std::uniform_real_distribution<double> unit(0, 1);
+    double worst = 0;
+    std::string where;
+    for (int i = 0; i < 40000; ++i) {
+        const double a = std::exp(logShape(random) * (i % 2 == 0 ? 1 : unit(random) * 0.4));
+        const double b = std::exp(logShape(random) * (i % 3 == 0 ? 1 : unit(random) * 0.4));
+        const double u = unit(random);
+        // x anywhere, near the ends, and near the mean where the fraction
+        // converges slowest.
+        const double mean = a / (a + b);
+        const double x =
+            i % 4 == 0   ? u * 1e-3
+            : i % 4 == 1 ? 1 - u * 1e-3
+            : i % 4 == 2
+                ? std::clamp(mean + (u - 0.5) * 4 * std::sqrt(mean * (1 - mean) / (a + b + 1)),
+                             1e-300, 1 - 1e-16)
+                : u;
+        const double error =
+            std::fabs(fit::IncompleteBetaFraction(a, b, x) - fit::IncompleteBeta(a, b, x));
+        if (!(error <= worst)) {
+            worst = error;
+            where =
+                "I_" + std::to_string(x) + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
+        }
+    }
+    std::printf("worst absolute difference %.3g at %s\n", worst, where.c_str());
+    EXPECT_LE(worst, fit::kIncompleteBetaFractionError) << where;
 }
 
 TEST(LeastSquaresSearch, FindsTheGlobalMinimumOfSetsNoBetaMeets) {
