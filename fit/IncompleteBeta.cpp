@@ -503,19 +503,24 @@ double IncompleteBeta(double a, double b, double x) {
 #endif
 }
 
+constexpr double kFractionLeastShape = 0.01;
+
 double IncompleteBetaFraction(double a, double b, double x) {
     using Policy =
         bmp::policy<bmp::promote_double<false>, bmp::domain_error<bmp::ignore_error>,
                     bmp::overflow_error<bmp::ignore_error>,
                     bmp::evaluation_error<bmp::ignore_error>,
                     bmp::underflow_error<bmp::ignore_error>, bmp::denorm_error<bmp::ignore_error>>;
-    if (!(a >= 1 && b >= 1 && x > 0 && x < 1)) return IncompleteBeta(a, b, x);
+    if (!(a >= kFractionLeastShape && b >= kFractionLeastShape && x > 0 && x < 1))
+        return IncompleteBeta(a, b, x);
     double y = 1 - x;
-    // The fraction converges on the side of the mean where x lies below it;
-    // the other side is 1 − I_{1−x}(b, a).
+    // The fraction converges on the side of the mean where x lies below it
+    // (below (a + 1) / (a + b + 2) for a shape under 1); the other side is
+    // 1 − I_{1−x}(b, a).
     bool invert = false;
-    const double lambda = a < b ? a - (a + b) * x : (a + b) * y - b;
-    if (lambda < 0) {
+    const bool above = a >= 1 && b >= 1 ? (a < b ? a - (a + b) * x : (a + b) * y - b) < 0
+                                        : x * (a + b + 2) > a + 1;
+    if (above) {
         std::swap(a, b);
         std::swap(x, y);
         invert = true;

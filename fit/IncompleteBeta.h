@@ -10,8 +10,8 @@ namespace fit {
 // shape. For the fitter only; the calculator keeps its own path.
 double IncompleteBeta(double a, double b, double x);
 
-// I_x(a, b) by the continued fraction alone where both shapes are at least 1
-// (IncompleteBeta elsewhere): within kIncompleteBetaFractionError of
+// I_x(a, b) by the continued fraction alone where both shapes are at least
+// 0.01 (IncompleteBeta elsewhere): within kIncompleteBetaFractionError of
 // IncompleteBeta, and several times faster where that sums the series for
 // one small and one large shape. For bounds that allow for the difference.
 double IncompleteBetaFraction(double a, double b, double x);

@@ -71,11 +71,11 @@ TEST(IncompleteBeta, IsTheLibraryRoutineToTheLastBit) {
 }
 
 // The continued fraction the least-squares search bounds its cells with is
-// within the error it allows for of the fitter's incomplete beta, wherever
-// both shapes are at least 1 (elsewhere it is that function).
+// within the error it allows for of the fitter's incomplete beta, over the
+// search's whole box of shapes (below 0.01 it is that function).
 TEST(IncompleteBeta, FractionIsWithinItsErrorOfTheLibraryRoutine) {
     std::mt19937_64 random(31);
-    std::uniform_real_distribution<double> logShape(0, std::log(1e12));
+    std::uniform_real_distribution<double> logShape(std::log(1e-6), std::log(1e12));
     std::uniform_real_distribution<double> unit(0, 1);
     double worst = 0;
     std::string where;
