@@ -48,6 +48,16 @@ double Cdf(double a, double b, double x) {
     return IncompleteBeta(a, b, x);
 }
 
+// How a descent evaluates F: to the last bit, or by the continued fraction
+// (within kIncompleteBetaFractionError) on the way to a minimum that the
+// exact evaluation then finishes.
+enum class Evaluation { Exact, Fraction };
+
+double CdfBy(Evaluation e, double a, double b, double x) {
+    if (e == Evaluation::Exact || !(x > 0 && x < 1)) return Cdf(a, b, x);
+    return IncompleteBetaFraction(a, b, x);
+}
+
 // One statement about mass: `p` of it in (lo, hi] (lo = 0 for a quantile),
 // weighed by `w`.
 struct Target {
@@ -57,8 +67,8 @@ struct Target {
     double w = 1;
 };
 
-double Residual(const Target& t, double a, double b) {
-    const double mass = Cdf(a, b, t.hi) - (t.lo > 0 ? Cdf(a, b, t.lo) : 0.0);
+double Residual(const Target& t, double a, double b, Evaluation e = Evaluation::Exact) {
+    const double mass = CdfBy(e, a, b, t.hi) - (t.lo > 0 ? CdfBy(e, a, b, t.lo) : 0.0);
     return mass - t.p;
 }
 
@@ -89,12 +99,13 @@ double SumAt(const std::vector<Target>& targets, double u, double v) {
 }
 
 // The weighted sum at (u, v), its residuals left in `r`.
-double ResidualsAt(const std::vector<Target>& targets, double u, double v, std::vector<double>& r) {
+double ResidualsAt(const std::vector<Target>& targets, double u, double v, std::vector<double>& r,
+                   Evaluation e = Evaluation::Exact) {
     const double a = std::exp(u);
     const double b = std::exp(v);
     double s = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        r[i] = Residual(targets[i], a, b);
+        r[i] = Residual(targets[i], a, b, e);
         s += targets[i].w * r[i] * r[i];
     }
     return std::isnan(s) ? std::numeric_limits<double>::infinity() : s;
@@ -110,6 +121,51 @@ struct Minimum {
 // minimum's at every X, with no lower sum, is in that minimum's basin.
 constexpr double kSameBasin = 1e-3;
 
+// The bottom of a flat valley, where the sum no longer tells neighbouring
+// points apart but its gradient still does: Gauss–Newton steps on
+// central-difference derivatives (error about 1e-10) from where a descent
+// stopped place the minimum the same wherever the descent came from. Where
+// the residuals do not vanish such a step only shortens the distance to the
+// minimum by a factor, so up to four are taken, until a step is below 1e-11
+// in ln a, ln b. A step is kept unless it raises the sum beyond rounding.
+// `r` holds the residuals at `p` and follows it.
+void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& r) {
+    constexpr double kHalfStep = 1e-5;
+    std::vector<double> trial(r.size());
+    for (int step = 0; step < 4 && std::isfinite(p.s) && p.s > 1e-30; ++step) {
+        const double a = std::exp(p.u);
+        const double b = std::exp(p.v);
+        const double aHigh = std::exp(p.u + kHalfStep);
+        const double aLow = std::exp(p.u - kHalfStep);
+        const double bHigh = std::exp(p.v + kHalfStep);
+        const double bLow = std::exp(p.v - kHalfStep);
+        double auu = 0, auv = 0, avv = 0, gu = 0, gv = 0;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const Target& t = targets[i];
+            const double ju = (Residual(t, aHigh, b) - Residual(t, aLow, b)) / (2 * kHalfStep);
+            const double jv = (Residual(t, a, bHigh) - Residual(t, a, bLow)) / (2 * kHalfStep);
+            auu += t.w * ju * ju;
+            auv += t.w * ju * jv;
+            avv += t.w * jv * jv;
+            gu += t.w * ju * r[i];
+            gv += t.w * jv * r[i];
+        }
+        const double det = auu * avv - auv * auv;
+        if (!(det > 0) || !std::isfinite(det)) return;
+        const double du = -(avv * gu - auv * gv) / det;
+        const double dv = -(auu * gv - auv * gu) / det;
+        const double size = std::fabs(du) + std::fabs(dv);
+        if (!(size < 1e-3)) return;  // not the bottom: leave it
+        const double nu = Clamp(p.u + du);
+        const double nv = Clamp(p.v + dv);
+        const double ns = ResidualsAt(targets, nu, nv, trial);
+        if (!(ns <= p.s * (1 + 1e-12))) return;
+        p = {nu, nv, ns};
+        r.swap(trial);
+        if (size < 1e-11) return;
+    }
+}
+
 // Levenberg–Marquardt from (u, v): Gauss–Newton steps on the weighted
 // residuals with forward-difference derivatives, damped while a step does not
 // lower the sum. Near an exact root it is Newton's method and converges
@@ -117,16 +173,17 @@ constexpr double kSameBasin = 1e-3;
 // residuals of the accepted point are kept for the next derivatives (and
 // left in `r`). A descent that reaches the basin of a minimum in `found`
 // stops there (`joined`): it would end at that minimum, and only a lower one
-// matters.
+// matters. `e` says how F is evaluated.
 Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
-               const std::vector<Minimum>& found, std::vector<double>& r, bool& joined) {
+               const std::vector<Minimum>& found, std::vector<double>& r, bool& joined,
+               Evaluation e = Evaluation::Exact) {
     joined = false;
     p.u = Clamp(p.u);
     p.v = Clamp(p.v);
     const std::size_t k = targets.size();
     r.assign(k, 0);
     std::vector<double> trial(k);
-    p.s = ResidualsAt(targets, p.u, p.v, r);
+    p.s = ResidualsAt(targets, p.u, p.v, r, e);
     if (!std::isfinite(p.s)) return p;
     const auto inBasin = [&] {
         for (const Minimum& f : found) {
@@ -156,8 +213,8 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
         double gv = 0;
         for (std::size_t i = 0; i < k; ++i) {
             const Target& t = targets[i];
-            ju[i] = (Residual(t, ap, b) - r[i]) / kStep;
-            jv[i] = (Residual(t, a, bp) - r[i]) / kStep;
+            ju[i] = (Residual(t, ap, b, e) - r[i]) / kStep;
+            jv[i] = (Residual(t, a, bp, e) - r[i]) / kStep;
             auu += t.w * ju[i] * ju[i];
             auv += t.w * ju[i] * jv[i];
             avv += t.w * jv[i] * jv[i];
@@ -179,7 +236,7 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
             const double dv = -(duu * gv - auv * gu) / det;
             const double nu = Clamp(p.u + du);
             const double nv = Clamp(p.v + dv);
-            const double ns = ResidualsAt(targets, nu, nv, trial);
+            const double ns = ResidualsAt(targets, nu, nv, trial, e);
             if (ns < p.s) {
                 stepSize = std::fabs(nu - p.u) + std::fabs(nv - p.v);
                 // A sum that no longer falls (relative 1e-14) is at its
@@ -202,6 +259,7 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
         }
         if (!moved || stepSize < 1e-12 || inBasin()) break;
     }
+    if (e == Evaluation::Exact && !joined) Settle(targets, p, r);
     return p;
 }
 
@@ -369,7 +427,9 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     const auto descend = [&](Point2 start) {
         bool joined = false;
         std::vector<double> r;
-        const Point2 end = Descend(targets, start, 200, {}, r, joined);
+        // Most of the way by the continued fraction, the end exactly.
+        const Point2 near = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
+        const Point2 end = Descend(targets, near, 200, {}, r, joined);
         explained.emplace_back(Clamp(start.u), Clamp(start.v));
         explained.emplace_back(end.u, end.v);
         if (end.s < best.s) best = end;

@@ -131,6 +131,27 @@ TEST(LeastSquaresSearch, FindsTheGlobalMinimumOfSetsNoBetaMeets) {
     std::printf("worst relative error in a or b: %.3g\n", worst);
 }
 
+// At the bottom of its flat valley the least-squares answer is the point
+// where the sum's gradient vanishes, to nine digits, not wherever the sum
+// stopped falling (eighth digit).
+TEST(LeastSquaresSearch, SettlesAtTheBottomOfAFlatMinimum) {
+    const auto rows = testsupport::ReadReferenceTable(VANTREL_FLAT_MINIMA_TABLE);
+    ASSERT_GE(rows.size(), 5u) << "table " << VANTREL_FLAT_MINIMA_TABLE << " missing or short";
+    double worst = 0;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 4u);
+        SCOPED_TRACE(row[0]);
+        const fit::FitResult r = fit::FitJudgementText(row[0]);
+        ASSERT_EQ(r.method, "least squares") << r.note;
+        for (const auto& [got, ref] : {std::pair{static_cast<double>(r.a), std::stod(row[1])},
+                                       {static_cast<double>(r.b), std::stod(row[2])}}) {
+            EXPECT_LE(Relative(got, ref), 1e-9) << got << " against " << ref;
+            worst = std::max(worst, Relative(got, ref));
+        }
+    }
+    std::printf("worst relative error in a or b: %.3g\n", worst);
+}
+
 // The distribution function at X along a family, t = ln k.
 struct Family {
     bool mode = true;
