@@ -675,12 +675,21 @@ struct Node {
     double g = 0;
 };
 
-template <class G>
-std::vector<Node> FamilyNodes(const G& g, double tMin, double tMax, int count) {
+//
+// The grid may take g from a cheaper evaluation (`rough`, within 1e-12 of
+// g): a node whose rough value is within kRoughDoubt of zero, where its sign
+// could differ, is evaluated exactly, and the extremes are placed on g
+// itself.
+constexpr double kRoughDoubt = 1e-10;
+
+template <class G, class R>
+std::vector<Node> FamilyNodes(const G& g, const R& rough, double tMin, double tMax, int count) {
     std::vector<Node> grid(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double t = tMin + (tMax - tMin) * i / (count - 1);
-        grid[static_cast<std::size_t>(i)] = {t, g(t)};
+        double gt = rough(t);
+        if (!(std::fabs(gt) > kRoughDoubt)) gt = g(t);
+        grid[static_cast<std::size_t>(i)] = {t, gt};
     }
     std::vector<Node> nodes{grid.front()};
     for (std::size_t i = 1; i + 1 < grid.size(); ++i) {
@@ -730,7 +739,11 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
         const auto [a, b] = f.Shapes(t);
         return Residual(target, a, b);
     };
-    const std::vector<Node> nodes = FamilyNodes(g, kFamilyMin, kFamilyMax, kFamilyGrid);
+    const auto rough = [&](double t) {
+        const auto [a, b] = f.Shapes(t);
+        return Residual(target, a, b, Evaluation::Fraction);
+    };
+    const std::vector<Node> nodes = FamilyNodes(g, rough, kFamilyMin, kFamilyMax, kFamilyGrid);
     FamilyFit out;
     Node closest = nodes.front();
     for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -839,7 +852,7 @@ std::vector<EntropyPoint> TotalsMeetingMass(const Target& target, double s, doub
         return Residual(target, a, b);
     };
     std::vector<EntropyPoint> roots;
-    const std::vector<Node> nodes = FamilyNodes(g, lo, hi, grid);
+    const std::vector<Node> nodes = FamilyNodes(g, g, lo, hi, grid);
     for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
         const Node& l = nodes[k];
         const Node& r = nodes[k + 1];
