@@ -259,7 +259,6 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
         }
         if (!moved || stepSize < 1e-12 || inBasin()) break;
     }
-    if (e == Evaluation::Exact && !joined) Settle(targets, p, r);
     return p;
 }
 
@@ -429,7 +428,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         std::vector<double> r;
         // Most of the way by the continued fraction, the end exactly.
         const Point2 near = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
-        const Point2 end = Descend(targets, near, 200, {}, r, joined);
+        Point2 end = Descend(targets, near, 200, {}, r, joined);
+        Settle(targets, end, r);
         explained.emplace_back(Clamp(start.u), Clamp(start.v));
         explained.emplace_back(end.u, end.v);
         if (end.s < best.s) best = end;
@@ -1831,7 +1831,11 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
                          [](const Target& l, const Target& r) { return l.hi < r.hi; });
         bool joined = false;
         std::vector<double> r;
-        Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined);
+        // Most of the way by the continued fraction, the end exactly; not
+        // settled (the move is shown to a few digits).
+        const Point2 near = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
+                                    Evaluation::Fraction);
+        Point2 p = Descend(targets, near, 200, {}, r, joined);
         const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
         if (pair && !(p.s < 1e-26)) {
             if (const auto q = BracketedPair(targets[0], targets[1])) {
