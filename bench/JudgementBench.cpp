@@ -79,11 +79,12 @@ double ThreadMilliseconds() {
 void Run(benchmark::State& state, const Maker& make, const fit::FitOptions& options = {}) {
     const std::vector<std::string> sets = Sets(make);
     std::vector<fit::JudgementSet> parsed;
+    parsed.reserve(sets.size());
     for (const auto& s : sets) parsed.push_back(fit::ParseJudgements(s).set);
     std::vector<double> ms;
     std::size_t i = 0;
     int errors = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
         const double start = ThreadMilliseconds();
         const fit::FitResult r = fit::FitJudgements(parsed[i], options);
         const double stop = ThreadMilliseconds();

@@ -423,7 +423,7 @@ T ibeta_imp_tabled(T a, T b, T x, const Policy& pol, bool inv, bool normalised, 
                 } else {
                     prefix = 1;
                 }
-                fract = ibeta_a_step(bbar, a, y, x, n, pol, normalised, static_cast<T*>(0));
+                fract = ibeta_a_step(bbar, a, y, x, n, pol, normalised, static_cast<T*>(nullptr));
                 fract = bgrat_tabled(a, bbar, x, y, fract, T(1), pol, normalised);
                 fract /= prefix;
                 BOOST_MATH_INSTRUMENT_VARIABLE(fract);
@@ -437,8 +437,8 @@ T ibeta_imp_tabled(T a, T b, T x, const Policy& pol, bool inv, bool normalised, 
                     --n;
                     bbar += 1;
                 }
-                fract = ibeta_a_step(bbar, a, y, x, n, pol, normalised, static_cast<T*>(0));
-                fract += ibeta_a_step(a, bbar, x, y, 20, pol, normalised, static_cast<T*>(0));
+                fract = ibeta_a_step(bbar, a, y, x, n, pol, normalised, static_cast<T*>(nullptr));
+                fract += ibeta_a_step(a, bbar, x, y, 20, pol, normalised, static_cast<T*>(nullptr));
                 if (invert)
                     fract -= 1;  // Note this line would need changing if we ever enable this branch
                                  // in non-normalized case

@@ -908,6 +908,7 @@ std::optional<std::pair<double, double>> MaximumEntropy(const Target& target) {
     constexpr int kInside = 9;
     constexpr std::size_t kFollowed = 4;
     std::vector<double> means;
+    means.reserve(kWide);
     for (int i = 0; i < kWide; ++i) means.push_back(kSMin + (kSMax - kSMin) * i / (kWide - 1));
     const double sLo = std::log(target.lo) - std::log1p(-target.lo);
     const double sHi = std::log(target.hi) - std::log1p(-target.hi);

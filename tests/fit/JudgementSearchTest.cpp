@@ -179,7 +179,8 @@ TEST(FamilyRoots, EveryRootAFineScanFindsIsReported) {
         constexpr double kStep = 0.01;
         std::vector<double> ts;
         std::vector<double> fs;
-        for (double t = -9.0; t <= 20; t += kStep) {
+        for (int n = 0; -9.0 + n * kStep <= 20; ++n) {
+            const double t = -9.0 + n * kStep;
             const auto [a, b] = f.Shapes(t);
             ts.push_back(t);
             fs.push_back(boost::math::ibeta(a, b, x));
@@ -214,8 +215,9 @@ TEST(FamilyRoots, EveryRootAFineScanFindsIsReported) {
         EXPECT_GE(reported.size(), roots.size());
         for (const double t : roots) {
             // The reported member between the scan's two points.
-            const auto [a0, b0] = f.Shapes(t);
-            const auto [a1, b1] = f.Shapes(t + kStep);
+            const std::pair<double, double> low = f.Shapes(t);
+            const std::pair<double, double> high = f.Shapes(t + kStep);
+            const double a0 = low.first, b0 = low.second, a1 = high.first, b1 = high.second;
             const bool found = std::any_of(reported.begin(), reported.end(), [&](const auto& ab) {
                 return ab.first >= a0 * (1 - 1e-12) && ab.first <= a1 * (1 + 1e-12) &&
                        ab.second >= b0 * (1 - 1e-12) && ab.second <= b1 * (1 + 1e-12);
