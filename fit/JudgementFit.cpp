@@ -262,6 +262,14 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
     return p;
 }
 
+// A descent from a start that may be far: most of the way by the continued
+// fraction, the end exactly. `r` is left with the end's residuals.
+Point2 DescendFromAfar(const std::vector<Target>& targets, Point2 start, std::vector<double>& r) {
+    bool joined = false;
+    const Point2 near = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
+    return Descend(targets, near, 200, {}, r, joined);
+}
+
 // The logit-normal curve through points (z = Φ⁻¹(P), y = logit X) by
 // weighted least squares, y = μ + σ·z, turned into the Beta with about that
 // mean and variance of logit θ: ψ(a) − ψ(b) = μ and ψ'(a) + ψ'(b) = σ², with
@@ -358,8 +366,7 @@ struct Corner {
     // F(X_i) here; true when this completed the corner.
     bool Need(const std::vector<Target>& targets, std::size_t i) {
         if (!std::isnan(f[i])) return false;
-        const double x = targets[i].hi;
-        f[i] = x > 0 ? (x < 1 ? IncompleteBetaFraction(a, b, x) : 1.0) : 0.0;
+        f[i] = CdfBy(Evaluation::Fraction, a, b, targets[i].hi);
         if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
         if (++known < f.size()) return false;
         for (std::size_t j = 0; j < f.size(); ++j) {
@@ -424,11 +431,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     double needFor = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, double>> explained;  // starts and ends descended
     const auto descend = [&](Point2 start) {
-        bool joined = false;
         std::vector<double> r;
-        // Most of the way by the continued fraction, the end exactly.
-        const Point2 near = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
-        Point2 end = Descend(targets, near, 200, {}, r, joined);
+        Point2 end = DescendFromAfar(targets, start, r);
         Settle(targets, end, r);
         explained.emplace_back(Clamp(start.u), Clamp(start.v));
         explained.emplace_back(end.u, end.v);
@@ -1830,13 +1834,9 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
         NormaliseWeights(targets);
         std::stable_sort(targets.begin(), targets.end(),
                          [](const Target& l, const Target& r) { return l.hi < r.hi; });
-        bool joined = false;
+        // Not settled: the move is shown to a few digits.
         std::vector<double> r;
-        // Most of the way by the continued fraction, the end exactly; not
-        // settled (the move is shown to a few digits).
-        const Point2 near = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
-                                    Evaluation::Fraction);
-        Point2 p = Descend(targets, near, 200, {}, r, joined);
+        Point2 p = DescendFromAfar(targets, {std::log(a0), std::log(b0), 0}, r);
         const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
         if (pair && !(p.s < 1e-26)) {
             if (const auto q = BracketedPair(targets[0], targets[1])) {

@@ -105,6 +105,16 @@ TEST(IncompleteBeta, FractionIsWithinItsErrorOfTheLibraryRoutine) {
     EXPECT_LE(worst, fit::kIncompleteBetaFractionError) << where;
 }
 
+// a and b within `tolerance` (relative) of a reference row's second and
+// third fields; `worst` keeps the largest error seen.
+void ExpectShapesNear(double a, double b, const std::vector<std::string>& row, double tolerance,
+                      double& worst) {
+    for (const auto& [got, ref] : {std::pair{a, std::stod(row[1])}, {b, std::stod(row[2])}}) {
+        EXPECT_LE(Relative(got, ref), tolerance) << got << " against " << ref;
+        worst = std::max(worst, Relative(got, ref));
+    }
+}
+
 TEST(LeastSquaresSearch, FindsTheGlobalMinimumOfSetsNoBetaMeets) {
     const auto rows = testsupport::ReadReferenceTable(VANTREL_LEAST_SQUARES_TABLE);
     ASSERT_GE(rows.size(), 40u) << "table " << VANTREL_LEAST_SQUARES_TABLE << " missing or short";
@@ -123,10 +133,7 @@ TEST(LeastSquaresSearch, FindsTheGlobalMinimumOfSetsNoBetaMeets) {
         const double sum = WeightedSum(parse.set, a, b);
         const double want = std::stod(row[3]);
         EXPECT_LE(sum, want * (1 + 1e-12)) << "Beta(" << a << ", " << b << ")";
-        for (const auto& [got, ref] : {std::pair{a, std::stod(row[1])}, {b, std::stod(row[2])}}) {
-            EXPECT_LE(Relative(got, ref), 1e-6) << got << " against " << ref;
-            worst = std::max(worst, Relative(got, ref));
-        }
+        ExpectShapesNear(a, b, row, 1e-6, worst);
     }
     std::printf("worst relative error in a or b: %.3g\n", worst);
 }
@@ -143,11 +150,7 @@ TEST(LeastSquaresSearch, SettlesAtTheBottomOfAFlatMinimum) {
         SCOPED_TRACE(row[0]);
         const fit::FitResult r = fit::FitJudgementText(row[0]);
         ASSERT_EQ(r.method, "least squares") << r.note;
-        for (const auto& [got, ref] : {std::pair{static_cast<double>(r.a), std::stod(row[1])},
-                                       {static_cast<double>(r.b), std::stod(row[2])}}) {
-            EXPECT_LE(Relative(got, ref), 1e-9) << got << " against " << ref;
-            worst = std::max(worst, Relative(got, ref));
-        }
+        ExpectShapesNear(static_cast<double>(r.a), static_cast<double>(r.b), row, 1e-9, worst);
     }
     std::printf("worst relative error in a or b: %.3g\n", worst);
 }
@@ -179,7 +182,7 @@ TEST(FamilyRoots, EveryRootAFineScanFindsIsReported) {
         constexpr double kStep = 0.01;
         std::vector<double> ts;
         std::vector<double> fs;
-        for (int n = 0; -9.0 + n * kStep <= 20; ++n) {
+        for (int n = 0; - 9.0 + n * kStep <= 20; ++n) {
             const double t = -9.0 + n * kStep;
             const auto [a, b] = f.Shapes(t);
             ts.push_back(t);
