@@ -686,15 +686,27 @@ struct Node {
 // itself.
 constexpr double kRoughDoubt = 1e-10;
 
-template <class G, class R>
-std::vector<Node> FamilyNodes(const G& g, const R& rough, double tMin, double tMax, int count) {
-    std::vector<Node> grid(static_cast<std::size_t>(count));
+//
+// `settled(t)` may end the grid early: a positive value is a bound below
+// which |g| does not fall anywhere in [t, tMax], g keeping one sign there, so
+// that no root lies there. The grid then stops one node past the first such
+// t (the turns beside the last node looked at are still seen), and
+// `*settledGap` receives the bound; it is 0 when the whole grid was walked.
+template <class G, class R, class S>
+std::vector<Node> FamilyNodes(const G& g, const R& rough, double tMin, double tMax, int count,
+                              const S& settled, double* settledGap = nullptr) {
+    std::vector<Node> grid;
+    grid.reserve(static_cast<std::size_t>(count));
+    double gap = 0;
     for (int i = 0; i < count; ++i) {
         const double t = tMin + (tMax - tMin) * i / (count - 1);
         double gt = rough(t);
         if (!(std::fabs(gt) > kRoughDoubt)) gt = g(t);
-        grid[static_cast<std::size_t>(i)] = {t, gt};
+        grid.push_back({t, gt});
+        if (gap > 0) break;
+        gap = settled(t);
     }
+    if (settledGap != nullptr) *settledGap = grid.size() < static_cast<std::size_t>(count) ? gap : 0;
     std::vector<Node> nodes{grid.front()};
     for (std::size_t i = 1; i + 1 < grid.size(); ++i) {
         const Node& l = grid[i - 1];
@@ -733,10 +745,48 @@ std::vector<Node> FamilyNodes(const G& g, const R& rough, double tMin, double tM
     return nodes;
 }
 
+template <class G, class R>
+std::vector<Node> FamilyNodes(const G& g, const R& rough, double tMin, double tMax, int count) {
+    return FamilyNodes(g, rough, tMin, tMax, count, [](double) { return 0.0; });
+}
+
 struct FamilyFit {
     std::vector<double> roots;  // every t where the one statement is met, ascending
     double best = 0;            // the reported t
 };
+
+// A bound below which |F − P| stays for every member from t on (t = ln k),
+// F keeping one side of P; 0 when there is none worth having.
+//
+// A Beta(a, b) is sub-Gaussian with variance proxy at most 1/(4(a + b + 1))
+// (Marchal and Arbel, 2017), so P(Y ≤ μ − d) and P(Y ≥ μ + d) are each at
+// most exp(−2(a + b + 1)d²). From t on, a + b + 1 only grows and the mean μ
+// stays between its value at t and the family's centre (the mean family
+// keeps its mean; the mode family's runs from 1/2 at k = 0 to the mode), so
+// the bound at the least a + b + 1 and the least distance holds for every
+// later member. Once the mass the statement asks about is held within half
+// its distance from P, the members further on meet nothing and come no
+// closer than that.
+double FamilySettledGap(const Family& f, const Target& target, double t) {
+    const double k = std::exp(t);
+    const double spread = f.kind == Family::Mode ? 3 + k : 1 + k;  // a + b + 1
+    const double meanAtT = f.kind == Family::Mode ? (1 + f.centre * k) / (2 + k) : f.centre;
+    const double meanLo = std::min(meanAtT, f.centre);
+    const double meanHi = std::max(meanAtT, f.centre);
+    const auto tail = [&](double d) { return std::exp(-2 * spread * d * d); };
+    const bool lowerEdge = target.lo > 0;
+    if (target.hi < meanLo || (lowerEdge && target.lo > meanHi)) {
+        // The mass lies in one tail: at most the tail's bound.
+        const double most = target.hi < meanLo ? tail(meanLo - target.hi) : tail(target.lo - meanHi);
+        return most < target.p / 2 ? target.p - most : 0;
+    }
+    if (target.hi > meanHi && (!lowerEdge || target.lo < meanLo)) {
+        // The mass holds the mean: all but the two tails' bounds.
+        const double outside = tail(target.hi - meanHi) + (lowerEdge ? tail(meanLo - target.lo) : 0);
+        return outside < (1 - target.p) / 2 ? 1 - target.p - outside : 0;
+    }
+    return 0;
+}
 
 FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
     const auto g = [&](double t) {
@@ -747,7 +797,28 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
         const auto [a, b] = f.Shapes(t);
         return Residual(target, a, b, Evaluation::Fraction);
     };
-    const std::vector<Node> nodes = FamilyNodes(g, rough, kFamilyMin, kFamilyMax, kFamilyGrid);
+    const auto settled = [&](double t) { return FamilySettledGap(f, target, t); };
+    double gap = 0;
+    std::vector<Node> nodes =
+        FamilyNodes(g, rough, kFamilyMin, kFamilyMax, kFamilyGrid, settled, &gap);
+    if (gap > 0) {
+        // Without a root the answer is the node nearest to meeting the
+        // statement, which the members left unvisited can be only when no
+        // visited one comes within their bound.
+        bool met = false;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+            const double l = nodes[i].g;
+            const double r = nodes[i + 1].g;
+            met = met || l == 0 || (std::isfinite(l) && std::isfinite(r) && (l < 0) != (r < 0));
+        }
+        for (const Node& n : nodes) {
+            if (std::isfinite(n.g)) nearest = std::min(nearest, std::fabs(n.g));
+        }
+        if (!met && !(nearest < gap - 1e-11)) {
+            nodes = FamilyNodes(g, rough, kFamilyMin, kFamilyMax, kFamilyGrid);
+        }
+    }
     FamilyFit out;
     Node closest = nodes.front();
     for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -1190,21 +1261,34 @@ std::optional<FittedNumbers> Numbers(const JudgementSet& set, double a, double b
             highP = j.Percent().value;
             highX = j.x.value;
         }
+        // A quantile asked for twice (one quantile statement is both the
+        // lower and the upper, or it is the 5th, 50th or 95th percentile) is
+        // inverted once.
+        std::array<std::pair<double, double>, 5> inverted{};
+        std::size_t held = 0;
+        const auto quantile = [&](double fraction) {
+            for (std::size_t i = 0; i < held; ++i) {
+                if (inverted[i].first == fraction) return inverted[i].second;
+            }
+            const double x = boost::math::quantile(d, fraction);
+            inverted[held++] = {fraction, x};
+            return x;
+        };
         FittedNumbers f;
-        f.lowerQuantile = boost::math::quantile(d, lowP / 100);
-        f.upperQuantile = boost::math::quantile(d, highP / 100);
+        f.lowerQuantile = quantile(lowP / 100);
+        f.upperQuantile = quantile(highP / 100);
         if (!any) {
             lowX = f.lowerQuantile;
             highX = f.upperQuantile;
         }
         f.lowerPercent = 100 * Cdf(a, b, lowX);
-        f.upperPercent = 100 * Cdf(a, b, highX);
+        f.upperPercent = highX == lowX ? f.lowerPercent : 100 * Cdf(a, b, highX);
         f.mean = boost::math::mean(d);
         f.sd = boost::math::standard_deviation(d);
         if (a > 1 && b > 1) f.mode = boost::math::mode(d);
-        f.median = boost::math::median(d);
-        f.quantile05 = boost::math::quantile(d, 0.05);
-        f.quantile95 = boost::math::quantile(d, 0.95);
+        f.median = quantile(0.5);
+        f.quantile05 = quantile(0.05);
+        f.quantile95 = quantile(0.95);
         return f;
     } catch (const std::exception&) {
         return std::nullopt;
