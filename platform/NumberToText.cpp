@@ -24,9 +24,19 @@ struct DecimalDigits {
 // rounded (the C library's conversion is exact).
 DecimalDigits LeadingDigits(long double magnitude, int count) {
     char buffer[64];
-    // d<point>ddd...e[+-]x, the point being whatever the process's locale
-    // (which a GUI toolkit may have set) uses.
-    std::snprintf(buffer, sizeof buffer, "%.*Le", count - 1, magnitude);
+    const auto narrow = static_cast<double>(magnitude);
+    if (static_cast<long double>(narrow) == magnitude) {
+        // The same value held in a double (every fitted number is): the
+        // library's conversion of a double writes the same correctly rounded
+        // digits, ties to even as the C library's, in a fraction of the time.
+        std::to_chars(buffer, buffer + sizeof buffer - 1, narrow, std::chars_format::scientific,
+                      count - 1)
+            .ptr[0] = '\0';
+    } else {
+        // d<point>ddd...e[+-]x, the point being whatever the process's locale
+        // (which a GUI toolkit may have set) uses.
+        std::snprintf(buffer, sizeof buffer, "%.*Le", count - 1, magnitude);
+    }
     DecimalDigits result;
     const char* p = buffer;
     for (; *p != 'e'; ++p) {

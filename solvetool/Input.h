@@ -28,6 +28,9 @@ class LineReader {
     // the failed read.
     Result Next(std::string& line);
     int Error() const { return error_; }
+    // Whether Next can answer without waiting for more input: a whole line
+    // is held, or the input has ended.
+    bool LineWaiting() const;
 
   private:
     bool Fill();  // false at the end of the input or on failure

@@ -40,12 +40,25 @@ void WriteError(const std::string& message) {
 }
 
 // Writes rows to standard output; a reader that has gone away ends the run
-// quietly instead of killing the process.
+// quietly instead of killing the process. Rows are held until Flush, or
+// until enough are held to be worth one write: a write per row cost the
+// streamed fits of a large file a tenth of their time.
 class RowWriter {
   public:
+    ~RowWriter() { Flush(); }
+
+    // false when the output has failed.
     bool Write(const std::string& text) {
         if (error_ != 0) return false;
-        error_ = platform::WriteAllNoSigpipe(STDOUT_FILENO, text.data(), text.size());
+        held_ += text;
+        return held_.size() < kHeldBytes || Flush();
+    }
+
+    bool Flush() {
+        if (error_ != 0) return false;
+        if (held_.empty()) return true;
+        error_ = platform::WriteAllNoSigpipe(STDOUT_FILENO, held_.data(), held_.size());
+        held_.clear();
         if (error_ != 0 && error_ != EPIPE) {
             WriteError(std::string("cannot write the results: ") + std::strerror(error_));
         }
@@ -53,6 +66,8 @@ class RowWriter {
     }
 
   private:
+    static constexpr std::size_t kHeldBytes = 1 << 16;
+    std::string held_;
     int error_ = 0;
 };
 
@@ -101,6 +116,9 @@ class Run {
     // have no place for it, so they skip its refits.
     bool WantsSensitivity() const { return format_ == OutputFormat(fit::Format::Json); }
 
+    // Writes out the rows held; false when the output has failed.
+    bool Flush() { return out_.Flush(); }
+
     bool AnyError() const { return anyError_; }
     // A row solved, but with a prior that does not meet both statements.
     bool AnyUnmet() const { return anyUnmet_; }
@@ -139,6 +157,7 @@ bool RunBatch(Run& run, bool judgements) {
             case LineReader::Result::End:
                 return true;
             case LineReader::Result::Failed:
+                run.Flush();
                 WriteError(std::string("cannot read the cases: ") + std::strerror(reader.Error()));
                 return false;
             case LineReader::Result::TooLong: {
@@ -163,6 +182,9 @@ bool RunBatch(Run& run, bool judgements) {
                 break;
             }
         }
+        // Every answer is out before the tool waits for the next line, so
+        // one typed (or sent by a program waiting for it) is answered at once.
+        if (written && !reader.LineWaiting()) written = run.Flush();
         if (!written) return false;
     }
 }
@@ -178,10 +200,11 @@ int main(int argc, char** argv) {
     }
     RowWriter out;
     if (options.help) {
-        return out.Write(std::string(HelpText())) ? kAllSolved : kStreamFailure;
+        return out.Write(std::string(HelpText())) && out.Flush() ? kAllSolved : kStreamFailure;
     }
     if (options.version) {
-        return out.Write(std::string(platform::kVersionLine) + "\n") ? kAllSolved : kStreamFailure;
+        return out.Write(std::string(platform::kVersionLine) + "\n") && out.Flush() ? kAllSolved
+                                                                                 : kStreamFailure;
     }
     Run run(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
     // The whole session file reads before anything is written: a file with
@@ -215,7 +238,7 @@ int main(int argc, char** argv) {
     } else {
         completed = run.Answer(FirstFour(options.values));
     }
-    if (!completed) return kStreamFailure;
+    if (!out.Flush() || !completed) return kStreamFailure;
     if (run.AnyError()) return kSomeErrors;
     return options.strict && run.AnyUnmet() ? kUnmetStatements : kAllSolved;
 }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/NumberText.h"
 
@@ -92,6 +97,54 @@ TEST(ExtendedToTextTest, TwentyOneDigitsRoundTrip) {
         v = v * 1.37L + 0.001L;
         if (v > 1e30L) v = v * 1e-45L;
     }
+}
+
+// The significant digits of a written value, and the value they denote.
+struct Written {
+    std::string digits;
+    long double value = 0;
+};
+
+Written Read(const std::string& text) {
+    Written w;
+    for (const char c : text.substr(0, text.find_first_of("eE"))) {
+        if (c >= '0' && c <= '9' && !(w.digits.empty() && c == '0')) w.digits.push_back(c);
+    }
+    while (!w.digits.empty() && w.digits.back() == '0') w.digits.pop_back();
+    w.value = std::strtold(text.c_str(), nullptr);
+    return w;
+}
+
+// Values held in a double, written with 18 to 21 digits (the first step of
+// every shorter form), have the digits and magnitude of the C library's
+// exact conversion: random doubles over the whole range, and exact halfway
+// cases (an odd multiple of 2^-20 has 20 decimals, so about 100001 / 2^20
+// has 19 significant digits ending in 5), which must round to even.
+TEST(ExtendedToTextTest, DoublesHaveTheDigitsOfTheLibraryConversion) {
+    std::mt19937_64 random(20261218);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random() & ~(std::uint64_t{1} << 63);
+        const double v = std::bit_cast<double>(bits);
+        if (std::isfinite(v) && v > 0) values.push_back(v);
+    }
+    for (int n = 100001; n < 100201; n += 2) values.push_back(std::ldexp(n, -20));
+    for (int n = 1000001; n < 1000201; n += 2) values.push_back(std::ldexp(n, -20));
+    int halfway = 0;
+    for (const double v : values) {
+        for (int digits = 18; digits <= platform::kMostDigits; ++digits) {
+            char buffer[80];
+            std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, static_cast<long double>(v));
+            char longer[80];
+            std::snprintf(longer, sizeof longer, "%.*Le", digits, static_cast<long double>(v));
+            if (std::string(longer).find("5e") == static_cast<std::size_t>(digits + 1)) ++halfway;
+            const Written expected = Read(buffer);
+            const Written got = Read(platform::FormatGeneral(v, digits, '.'));
+            ASSERT_EQ(got.digits, expected.digits) << buffer;
+            ASSERT_EQ(got.value, expected.value) << buffer;
+        }
+    }
+    EXPECT_GT(halfway, 50);  // the halfway cases were reached
 }
 
 TEST(IntToTextTest, PlainDecimal) {
