@@ -72,10 +72,11 @@ double Residual(const Target& t, double a, double b, Evaluation e = Evaluation::
     return mass - t.p;
 }
 
-double WeightedSum(const std::vector<Target>& targets, double a, double b) {
+double WeightedSum(const std::vector<Target>& targets, double a, double b,
+                   Evaluation e = Evaluation::Exact) {
     double s = 0;
     for (const Target& t : targets) {
-        const double r = Residual(t, a, b);
+        const double r = Residual(t, a, b, e);
         s += t.w * r * r;
     }
     return std::isnan(s) ? std::numeric_limits<double>::infinity() : s;
@@ -1448,6 +1449,15 @@ void NormaliseWeights(std::vector<Target>& targets) {
     for (Target& t : targets) t.w /= largest;
 }
 
+// The statements a mode or mean family is fitted to: the quantiles, then
+// the masses within intervals.
+std::vector<Target> FamilyTargets(const SetShape& s) {
+    std::vector<Target> targets = QuantileTargets(s);
+    for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
+    NormaliseWeights(targets);
+    return targets;
+}
+
 struct Solution {
     double a = 0;
     double b = 0;
@@ -1482,9 +1492,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
         f.kind = s.modes.empty() ? Family::Mean : Family::Mode;
         f.centre = (s.modes.empty() ? s.means : s.modes).front()->x.value;
         method = f.kind == Family::Mode ? "mode family" : "mean family";
-        std::vector<Target> targets = QuantileTargets(s);
-        for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
-        NormaliseWeights(targets);
+        const std::vector<Target> targets = FamilyTargets(s);
         if (targets.size() == 1) {
             const FamilyFit ff = SolveFamilyOne(f, targets.front());
             std::tie(out.a, out.b) = f.Shapes(ff.best);
@@ -1821,7 +1829,62 @@ void NoteConflict(FitResult& r) {
 // a step of the fit's. No note, verdict or fitted quantile is made. Where
 // the warm search finds nothing (the fit was the closest member, not a
 // root), the method's whole search runs.
-std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a0, double b0) {
+// Where g (`exact`, or within 1e-12 of it) turns within half a unit of t0,
+// a turn of g before a small move that kept g on `side` of zero: the sign change of its central-difference
+// slope, bracketed by reaches growing from 1e-3, and placed by TOMS 748.
+// Where the slope keeps its sign to an end of the family, that end. Nothing
+// when it keeps it for the whole half unit, or g is not on that side at t0
+// and at the turn (the moved statement may be met: the whole search is
+// wanted).
+constexpr double kFlatSlope = 1e-13;
+constexpr double kFlatCurvature = 1e-2;
+
+template <class G, class E>
+std::optional<double> MovedTurn(const G& g, const E& exact, double t0, int side) {
+    constexpr double kH = 1e-5;
+    const auto slope = [&](double x) { return g(x + kH) - g(x - kH); };
+    const auto onSide = [&](double v) { return std::isfinite(v) && (side > 0 ? v > 0 : v < 0); };
+    if (!onSide(g(t0))) return std::nullopt;
+    // Where g hardly changes (F saturated at 0 or 1, or flat at a turn) the
+    // member closest to meeting the statement is not a local matter.
+    const double s0 = slope(t0);
+    if (!(std::fabs(s0) > kFlatSlope)) return std::nullopt;
+    // Above zero the turn sought is a dip, downhill; below, a peak, uphill.
+    const double towards = (s0 > 0) == (side > 0) ? -1.0 : 1.0;
+    for (double reach = 1e-3; reach <= 0.5; reach *= 4) {
+        const double x = std::clamp(t0 + towards * reach, kFamilyMin, kFamilyMax);
+        const double sx = slope(x);
+        if (!(std::fabs(sx) > kFlatSlope)) return std::nullopt;
+        if ((sx > 0) == (s0 > 0)) {
+            // Still sloping at the end of the family: the end is the member
+            // closest to meeting the statement, as it was.
+            if (x == kFamilyMin || x == kFamilyMax) {
+                return onSide(g(x)) ? std::optional(x) : std::nullopt;
+            }
+            continue;
+        }
+        std::uintmax_t iterations = 100;
+        const double l = std::min(t0, x);
+        const double r = std::max(t0, x);
+        const auto res = boost::math::tools::toms748_solve(
+            slope, l, r, l == t0 ? s0 : sx, l == t0 ? sx : s0,
+            boost::math::tools::eps_tolerance<double>(50), iterations, Policy());
+        const double turn = (res.first + res.second) / 2;
+        if (!onSide(g(turn))) return std::nullopt;
+        // The slope's error (twice g's, over the step) places the turn to
+        // about that over the curvature: where g is nearly as flat as at
+        // saturation, the turn is placed again on the exact function.
+        const double curvature = std::fabs(sx - s0) / (std::fabs(x - t0) * 2 * kH);
+        return curvature < kFlatCurvature ? PolishExtreme(exact, turn) : turn;
+    }
+    return std::nullopt;
+}
+
+// A moved set's fit, from the fit (a0, b0) of the set before the move.
+// `unmetSide` is 0, or for a family with one statement that no member met,
+// the side of P that F was on at the fit (+1 above, −1 below).
+std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a0, double b0,
+                                               int unmetSide = 0) {
     if (!ValidateJudgements(set).empty() || !RepeatProblem(set).empty()) return std::nullopt;
     const SetShape s = ShapeOf(set);
     if (!MethodProblem(s).empty()) return std::nullopt;
@@ -1840,19 +1903,28 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
         const double n0 = a0 + b0;
         const double t0 =
             std::clamp(std::log(f.kind == Family::Mode ? n0 - 2 : n0), kFamilyMin, kFamilyMax);
-        std::vector<Target> targets = QuantileTargets(s);
-        for (const Judgement* j : s.within) targets.push_back(TargetOf(*j));
-        NormaliseWeights(targets);
+        const std::vector<Target> targets = FamilyTargets(s);
+        // A move is shown to a few digits: the moved statement is met on the
+        // continued fraction (within 1e-12 of F, so t within about that over
+        // the slope), and only the placing of a turn is exact.
         std::optional<double> t;
         if (targets.size() == 1) {
             const auto g = [&](double x) {
                 const auto [a, b] = f.Shapes(x);
-                return Residual(targets.front(), a, b);
+                return Residual(targets.front(), a, b, Evaluation::Fraction);
             };
             const double g0 = g(t0);
-            for (double h = 0.05; h < 64 && !t; h *= 2) {
+            // Probes at doubling distances on both sides, for a sign change
+            // of g: a side ends at the end of the family, or where the tail
+            // bound shows that no member further on meets the statement.
+            std::array<bool, 2> ended{};
+            for (double h = 0.05; h < 64 && !t && !(ended[0] && ended[1]); h *= 2) {
                 for (const double side : {-1.0, 1.0}) {
+                    bool& sideEnded = ended[side > 0 ? 1 : 0];
+                    if (sideEnded) continue;
                     const double x = std::clamp(t0 + side * h, kFamilyMin, kFamilyMax);
+                    sideEnded = x == kFamilyMin || x == kFamilyMax ||
+                                (side > 0 && FamilySettledGap(f, targets.front(), x) > 0);
                     const double gx = g(x);
                     if (!(std::isfinite(g0) && std::isfinite(gx)) || (g0 < 0) == (gx < 0)) continue;
                     std::uintmax_t iterations = 200;
@@ -1865,6 +1937,14 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
                     break;
                 }
             }
+            // No member meets the moved statement either, and none met it
+            // before: the fit was where F turns closest to P (or an end),
+            // and the moved fit is where the moved F turns near it.
+            const auto exact = [&](double x) {
+                const auto [a, b] = f.Shapes(x);
+                return Residual(targets.front(), a, b);
+            };
+            if (!t && unmetSide != 0) t = MovedTurn(g, exact, t0, unmetSide);
         }
         // Least squares within a step of the fit's member: for several
         // statements, and for one that no member near the fit's meets (the
@@ -1875,10 +1955,14 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
                 const auto [a, b] = f.Shapes(x);
                 return WeightedSum(targets, a, b);
             };
+            const auto roughSum = [&](double x) {
+                const auto [a, b] = f.Shapes(x);
+                return WeightedSum(targets, a, b, Evaluation::Fraction);
+            };
             std::uintmax_t iterations = 200;
             const double l = std::max(t0 - 0.5, kFamilyMin);
             const double r = std::min(t0 + 0.5, kFamilyMax);
-            const auto m = boost::math::tools::brent_find_minima(sum, l, r, 52, iterations);
+            const auto m = boost::math::tools::brent_find_minima(roughSum, l, r, 52, iterations);
             // A minimum at an end of the window that is not an end of the
             // family lies beyond it (one chip moved can carry the fit well
             // past it): the whole family is searched as the fit searches it.
@@ -2096,9 +2180,17 @@ class LinearLeastSquares {
     double auu_ = 0, auv_ = 0, avv_ = 0, gu_ = 0, gv_ = 0;
 };
 
-Sensitivity SetSensitivity(const JudgementSet& set, double a, double b) {
+Sensitivity SetSensitivity(const JudgementSet& set, double a, double b, bool met) {
     Sensitivity out;
     const SetShape shape = ShapeOf(set);
+    // A family's one statement that no member met: the side F stayed on.
+    int unmetSide = 0;
+    if (!met && shape.sds.empty() && (!shape.modes.empty() || !shape.means.empty())) {
+        if (const std::vector<Target> targets = FamilyTargets(shape); targets.size() == 1) {
+            const double r = Residual(targets.front(), a, b);
+            unmetSide = r > 0 ? 1 : (r < 0 ? -1 : 0);
+        }
+    }
     std::optional<LinearLeastSquares> linear;
     if (shape.quantiles.size() == set.judgements.size() && shape.quantiles.size() > kLinearFrom) {
         linear.emplace(set, a, b);
@@ -2142,7 +2234,7 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b) {
                     const JudgementNumber into = j.chips[to];
                     j.chips[bin] = MakeJudgementNumber(from.value - 1, 15);
                     j.chips[to] = MakeJudgementNumber(into.value + 1, 15);
-                    if (const auto refit = Refit(moved, a, b)) {
+                    if (const auto refit = Refit(moved, a, b, unmetSide)) {
                         Record(js, refit->first, refit->second, false);
                         ++js.moves;
                     }
@@ -2160,7 +2252,7 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b) {
             const double step = percent ? kPercentStep : HalfLastDigit(original);
             for (const double sign : {-1.0, 1.0}) {
                 *number = MakeJudgementNumber(original.value + sign * step, 15);
-                if (const auto refit = Refit(moved, a, b)) {
+                if (const auto refit = Refit(moved, a, b, unmetSide)) {
                     Record(js, refit->first, refit->second, false);
                     ++js.moves;
                 }
@@ -2201,7 +2293,8 @@ FitResult FitJudgements(const JudgementSet& set, const FitOptions& options) {
         NoteConflict(r);
     }
     if (options.sensitivity && HasSolution(r.outcome)) {
-        r.sensitivity = SetSensitivity(set, static_cast<double>(r.a), static_cast<double>(r.b));
+        r.sensitivity = SetSensitivity(set, static_cast<double>(r.a), static_cast<double>(r.b),
+                                       r.outcome == Outcome::Fit);
     }
     return r;
 }

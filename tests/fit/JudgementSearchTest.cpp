@@ -292,6 +292,16 @@ TEST(JudgementSensitivity, RangesAreThoseOfTheMovedSetsFits) {
          {{"mode 0.05 q 50 0.05", "mode 0.15 q 50 0.05"},
           {"mode 0.1 q 49 0.05", "mode 0.1 q 51 0.05", "mode 0.1 q 50 0.045",
            "mode 0.1 q 50 0.055"}}},
+        // No member meets it, and F turns inside each family: the moved
+        // fits are where the moved F turns.
+        {"mode 0.34 q 57.5 0.305",
+         {{"mode 0.335 q 57.5 0.305", "mode 0.345 q 57.5 0.305"},
+          {"mode 0.34 q 56.5 0.305", "mode 0.34 q 58.5 0.305", "mode 0.34 q 57.5 0.3045",
+           "mode 0.34 q 57.5 0.3055"}}},
+        {"mean 0.866 q 43.4 0.806",
+         {{"mean 0.8655 q 43.4 0.806", "mean 0.8665 q 43.4 0.806"},
+          {"mean 0.866 q 42.4 0.806", "mean 0.866 q 44.4 0.806", "mean 0.866 q 43.4 0.8055",
+           "mean 0.866 q 43.4 0.8065"}}},
         {"q 10 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
          {{"q 9 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
            "q 11 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
