@@ -16,6 +16,8 @@
 // that its text finds the library's helpers exactly as it does there.
 #include "fit/IncompleteBeta.h"
 
+#include <cmath>
+
 #include <array>
 #include <boost/math/special_functions/beta.hpp>
 #include <utility>
@@ -505,14 +507,15 @@ double IncompleteBeta(double a, double b, double x) {
 
 constexpr double kFractionLeastShape = 0.01;
 
-double IncompleteBetaFraction(double a, double b, double x) {
+namespace {
+
+// The continued fraction on the side of the mean where it converges.
+double Fraction(double a, double b, double x) {
     using Policy =
         bmp::policy<bmp::promote_double<false>, bmp::domain_error<bmp::ignore_error>,
                     bmp::overflow_error<bmp::ignore_error>,
                     bmp::evaluation_error<bmp::ignore_error>,
                     bmp::underflow_error<bmp::ignore_error>, bmp::denorm_error<bmp::ignore_error>>;
-    if (!(a >= kFractionLeastShape && b >= kFractionLeastShape && x > 0 && x < 1))
-        return IncompleteBeta(a, b, x);
     double y = 1 - x;
     // The fraction converges on the side of the mean where x lies below it
     // (below (a + 1) / (a + b + 2) for a shape under 1); the other side is
@@ -528,6 +531,24 @@ double IncompleteBetaFraction(double a, double b, double x) {
     const double f = boost::math::detail::ibeta_fraction2(a, b, x, y, Policy(), true,
                                                           static_cast<double*>(nullptr));
     return invert ? 1 - f : f;
+}
+
+}  // namespace
+
+double IncompleteBetaFraction(double a, double b, double x) {
+    if (!(a >= kFractionLeastShape && b >= kFractionLeastShape && x > 0 && x < 1))
+        return IncompleteBeta(a, b, x);
+    return Fraction(a, b, x);
+}
+
+double IncompleteBetaFractionAnyShape(double a, double b, double x, double* error) {
+    *error = 0;
+    if (!(a > 0 && b > 0 && x > 0 && x < 1)) return IncompleteBeta(a, b, x);
+    const double f = Fraction(a, b, x);
+    if (std::isnan(f)) return IncompleteBeta(a, b, x);
+    *error = a >= kFractionLeastShape && b >= kFractionLeastShape ? kIncompleteBetaFractionError
+                                                                  : kSmallShapeFractionError;
+    return f;
 }
 
 }  // namespace fit

@@ -17,4 +17,11 @@ double IncompleteBeta(double a, double b, double x);
 double IncompleteBetaFraction(double a, double b, double x);
 inline constexpr double kIncompleteBetaFractionError = 1e-12;
 
+// I_x(a, b) by the continued fraction for every shape, for bounds that allow
+// for `*error` (the most it may differ from IncompleteBeta): below 0.01 a
+// shape costs the fraction more of its accuracy (kSmallShapeFractionError),
+// and where the fraction fails IncompleteBeta answers (error 0).
+double IncompleteBetaFractionAnyShape(double a, double b, double x, double* error);
+inline constexpr double kSmallShapeFractionError = 1e-8;
+
 }  // namespace fit

@@ -127,13 +127,16 @@ constexpr double kSameBasin = 1e-3;
 // central-difference derivatives (error about 1e-10) from where a descent
 // stopped place the minimum the same wherever the descent came from. Where
 // the residuals do not vanish such a step only shortens the distance to the
-// minimum by a factor, so up to four are taken, until a step is below 1e-11
-// in ln a, ln b. A step is kept unless it raises the sum beyond rounding.
-// `r` holds the residuals at `p` and follows it.
+// minimum by a factor, so up to kSettleSteps are taken, until a step is
+// below 1e-11 in ln a, ln b. A step is kept unless it raises the sum beyond
+// rounding. Only the answer is settled, once. `r` holds the residuals at `p`
+// and follows it.
+constexpr int kSettleSteps = 8;
+
 void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& r) {
     constexpr double kHalfStep = 1e-5;
     std::vector<double> trial(r.size());
-    for (int step = 0; step < 4 && std::isfinite(p.s) && p.s > 1e-30; ++step) {
+    for (int step = 0; step < kSettleSteps && std::isfinite(p.s) && p.s > 1e-30; ++step) {
         const double a = std::exp(p.u);
         const double b = std::exp(p.v);
         const double aHigh = std::exp(p.u + kHalfStep);
@@ -345,9 +348,10 @@ constexpr int kMaxCells = 60000;
 
 // A corner of the cells: F(X_i) there, each evaluated only when a cell's
 // bound needs it (NaN until then), and the weighted sum once all are. The
-// continued fraction gives F here: within kIncompleteBetaFractionError of
-// the fitter's incomplete beta, which the bounds allow for, and much
-// cheaper where one shape is small and the other large.
+// continued fraction gives F here, for every shape: within
+// kIncompleteBetaFractionError of the fitter's incomplete beta (or
+// kSmallShapeFractionError where a shape is below 0.01), which the bounds
+// allow for, and much cheaper where one shape is small and the other large.
 struct Corner {
     double u = 0;
     double v = 0;
@@ -356,6 +360,7 @@ struct Corner {
     std::vector<double> f;
     std::size_t known = 0;  // how many of f are evaluated
     double s = 0;           // the weighted sum there, once all are
+    double error = 0;       // the most any of f may differ from F
 
     Corner(double u0, double v0, std::size_t k)
         : u(u0),
@@ -367,7 +372,10 @@ struct Corner {
     // F(X_i) here; true when this completed the corner.
     bool Need(const std::vector<Target>& targets, std::size_t i) {
         if (!std::isnan(f[i])) return false;
-        f[i] = CdfBy(Evaluation::Fraction, a, b, targets[i].hi);
+        const double x = targets[i].hi;
+        double e = 0;
+        f[i] = x > 0 && x < 1 ? IncompleteBetaFractionAnyShape(a, b, x, &e) : Cdf(a, b, x);
+        error = std::max(error, e);
         if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
         if (++known < f.size()) return false;
         for (std::size_t j = 0; j < f.size(); ++j) {
@@ -431,13 +439,22 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     double needVariance = 0;
     double needFor = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, double>> explained;  // starts and ends descended
+    // Only the answer is settled at the bottom of its valley (which moves
+    // its sum by rounding only): the residuals at the best end are kept.
+    std::vector<double> bestResiduals;
     const auto descend = [&](Point2 start) {
         std::vector<double> r;
-        Point2 end = DescendFromAfar(targets, start, r);
-        Settle(targets, end, r);
+        const Point2 end = DescendFromAfar(targets, start, r);
         explained.emplace_back(Clamp(start.u), Clamp(start.v));
         explained.emplace_back(end.u, end.v);
-        if (end.s < best.s) best = end;
+        if (end.s < best.s) {
+            best = end;
+            bestResiduals.swap(r);
+        }
+    };
+    const auto settled = [&] {
+        if (!bestResiduals.empty()) Settle(targets, best, bestResiduals);
+        return best;
     };
     // The logit-normal start through all points and the uniform distribution,
     // the one of lower sum first; the other only if it starts below the end
@@ -450,7 +467,7 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
                      [](const Point2& l, const Point2& r) { return l.s < r.s; });
     for (const Point2& p : starts) {
         if (p.s < best.s * (1 - kMargin)) descend(p);
-        if (best.s < 1e-30) return best;  // an exact fit cannot be beaten
+        if (best.s < 1e-30) return settled();  // an exact fit cannot be beaten
     }
 
     const auto ruledOut = [&](double bound) {
@@ -510,8 +527,9 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
             const double fl = need(low, i);
             const double fh = need(high, i);
             // Widened by the error the corners' fraction may carry.
-            const double lo = std::min(fl, fh) - kIncompleteBetaFractionError;
-            const double hi = std::max(fl, fh) + kIncompleteBetaFractionError;
+            const double margin = std::max(low.error, high.error);
+            const double lo = std::min(fl, fh) - margin;
+            const double hi = std::max(fl, fh) + margin;
             if (!(std::isfinite(lo) && std::isfinite(hi))) continue;
             const double p = targets[i].p;
             const double d = p < lo ? lo - p : (p > hi ? p - hi : 0.0);
@@ -573,7 +591,7 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         offer({um, c.u1, vm, c.v1, 0});
         ++cells;
     }
-    return best;
+    return settled();
 }
 
 // b with ibeta(a, b, x) = p, for the bracketing fallback of the exact
@@ -707,7 +725,8 @@ std::vector<Node> FamilyNodes(const G& g, const R& rough, double tMin, double tM
         if (gap > 0) break;
         gap = settled(t);
     }
-    if (settledGap != nullptr) *settledGap = grid.size() < static_cast<std::size_t>(count) ? gap : 0;
+    if (settledGap != nullptr)
+        *settledGap = grid.size() < static_cast<std::size_t>(count) ? gap : 0;
     std::vector<Node> nodes{grid.front()};
     for (std::size_t i = 1; i + 1 < grid.size(); ++i) {
         const Node& l = grid[i - 1];
@@ -778,12 +797,14 @@ double FamilySettledGap(const Family& f, const Target& target, double t) {
     const bool lowerEdge = target.lo > 0;
     if (target.hi < meanLo || (lowerEdge && target.lo > meanHi)) {
         // The mass lies in one tail: at most the tail's bound.
-        const double most = target.hi < meanLo ? tail(meanLo - target.hi) : tail(target.lo - meanHi);
+        const double most =
+            target.hi < meanLo ? tail(meanLo - target.hi) : tail(target.lo - meanHi);
         return most < target.p / 2 ? target.p - most : 0;
     }
     if (target.hi > meanHi && (!lowerEdge || target.lo < meanLo)) {
         // The mass holds the mean: all but the two tails' bounds.
-        const double outside = tail(target.hi - meanHi) + (lowerEdge ? tail(meanLo - target.lo) : 0);
+        const double outside =
+            tail(target.hi - meanHi) + (lowerEdge ? tail(meanLo - target.lo) : 0);
         return outside < (1 - target.p) / 2 ? 1 - target.p - outside : 0;
     }
     return 0;
@@ -1830,12 +1851,11 @@ void NoteConflict(FitResult& r) {
 // the warm search finds nothing (the fit was the closest member, not a
 // root), the method's whole search runs.
 // Where g (`exact`, or within 1e-12 of it) turns within half a unit of t0,
-// a turn of g before a small move that kept g on `side` of zero: the sign change of its central-difference
-// slope, bracketed by reaches growing from 1e-3, and placed by TOMS 748.
-// Where the slope keeps its sign to an end of the family, that end. Nothing
-// when it keeps it for the whole half unit, or g is not on that side at t0
-// and at the turn (the moved statement may be met: the whole search is
-// wanted).
+// a turn of g before a small move that kept g on `side` of zero: the sign change of its
+// central-difference slope, bracketed by reaches growing from 1e-3, and placed by TOMS 748. Where
+// the slope keeps its sign to an end of the family, that end. Nothing when it keeps it for the
+// whole half unit, or g is not on that side at t0 and at the turn (the moved statement may be met:
+// the whole search is wanted).
 constexpr double kFlatSlope = 1e-13;
 constexpr double kFlatCurvature = 1e-2;
 

@@ -40,8 +40,8 @@ bool LineReader::Fill() {
 
 bool LineReader::LineWaiting() const {
     if (ended_ || error_ != 0) return true;
-    const std::size_t end = returnEndsLine_ ? buffer_.find_first_of("\r\n", start_)
-                                            : buffer_.find('\n', start_);
+    const std::size_t end =
+        returnEndsLine_ ? buffer_.find_first_of("\r\n", start_) : buffer_.find('\n', start_);
     if (end == std::string::npos) return false;
     // A carriage return last in the buffer waits for a possible line feed.
     return !(buffer_[end] == '\r' && end + 1 == buffer_.size());

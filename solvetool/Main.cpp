@@ -203,8 +203,9 @@ int main(int argc, char** argv) {
         return out.Write(std::string(HelpText())) && out.Flush() ? kAllSolved : kStreamFailure;
     }
     if (options.version) {
-        return out.Write(std::string(platform::kVersionLine) + "\n") && out.Flush() ? kAllSolved
-                                                                                 : kStreamFailure;
+        return out.Write(std::string(platform::kVersionLine) + "\n") && out.Flush()
+                   ? kAllSolved
+                   : kStreamFailure;
     }
     Run run(options.format, options.digits.value_or(DefaultDigits(options.format)), out);
     // The whole session file reads before anything is written: a file with

@@ -105,6 +105,48 @@ TEST(IncompleteBeta, FractionIsWithinItsErrorOfTheLibraryRoutine) {
     EXPECT_LE(worst, fit::kIncompleteBetaFractionError) << where;
 }
 
+// The corners of the least-squares search take the fraction for every
+// shape: where a shape is below 0.01 it may differ by the larger error it
+// declares, one small shape and one of any size, x anywhere and near the
+// ends (where the small shape puts its mass).
+TEST(IncompleteBeta, FractionForAnyShapeIsWithinTheErrorItDeclares) {
+    std::mt19937_64 random(37);
+    std::uniform_real_distribution<double> logSmall(std::log(1e-6), std::log(0.01));
+    std::uniform_real_distribution<double> logAny(std::log(1e-6), std::log(1e12));
+    std::uniform_real_distribution<double> unit(0, 1);
+    double worst = 0;
+    std::string where;
+    for (int i = 0; i < 40000; ++i) {
+        double a = std::exp(logSmall(random));
+        double b = std::exp(i % 3 == 0 ? logSmall(random) : logAny(random));
+        if (i % 2 == 0) std::swap(a, b);
+        const double u = unit(random);
+        const double x = i % 4 == 0   ? std::pow(10.0, -300 * u)
+                         : i % 4 == 1 ? 1 - u * 1e-3
+                         : i % 4 == 2 ? u * 1e-3
+                                      : u;
+        if (!(x > 0 && x < 1)) continue;
+        double error = -1;
+        const double f = fit::IncompleteBetaFractionAnyShape(a, b, x, &error);
+        const double exact = fit::IncompleteBeta(a, b, x);
+        if (error == 0) {
+            // Where the fraction fails, the library routine answers.
+            EXPECT_TRUE(f == exact || (std::isnan(f) && std::isnan(exact))) << a << " " << b;
+            continue;
+        }
+        ASSERT_EQ(error, fit::kSmallShapeFractionError) << a << " " << b << " " << x;
+        const double difference = std::fabs(f - exact);
+        if (std::isnan(exact)) continue;  // no bound either way
+        if (!(difference <= worst)) {
+            worst = difference;
+            where =
+                "I_" + std::to_string(x) + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
+        }
+    }
+    std::printf("worst absolute difference %.3g at %s\n", worst, where.c_str());
+    EXPECT_LE(worst, fit::kSmallShapeFractionError) << where;
+}
+
 // a and b within `tolerance` (relative) of a reference row's second and
 // third fields; `worst` keeps the largest error seen.
 void ExpectShapesNear(double a, double b, const std::vector<std::string>& row, double tolerance,
