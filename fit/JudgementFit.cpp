@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -70,6 +71,26 @@ struct Target {
 double Residual(const Target& t, double a, double b, Evaluation e = Evaluation::Exact) {
     const double mass = CdfBy(e, a, b, t.hi) - (t.lo > 0 ? CdfBy(e, a, b, t.lo) : 0.0);
     return mass - t.p;
+}
+
+// A rough value and the error it may carry.
+struct RoughValue {
+    double value = 0;
+    double error = 0;
+};
+
+// F − P by the continued fraction for every shape, with the error that may
+// carry.
+RoughValue RoughResidual(const Target& t, double a, double b) {
+    const auto cdf = [&](double x, double& error) {
+        error = 0;
+        if (!(x > 0 && x < 1)) return Cdf(a, b, x);
+        return IncompleteBetaFractionAnyShape(a, b, x, &error);
+    };
+    double eHi = 0;
+    double eLo = 0;
+    const double mass = cdf(t.hi, eHi) - (t.lo > 0 ? cdf(t.lo, eLo) : 0.0);
+    return {mass - t.p, eHi + eLo};
 }
 
 double WeightedSum(const std::vector<Target>& targets, double a, double b,
@@ -699,11 +720,22 @@ struct Node {
 };
 
 //
-// The grid may take g from a cheaper evaluation (`rough`, within 1e-12 of
-// g): a node whose rough value is within kRoughDoubt of zero, where its sign
-// could differ, is evaluated exactly, and the extremes are placed on g
-// itself.
+// The grid may take g from a cheaper evaluation (`rough`, within
+// kRoughError of g, or within an error it states): a node whose rough value
+// is within kRoughDoubt (or twice its error) of zero, where its sign could
+// differ, is evaluated exactly, and so are two neighbours whose difference
+// a stated error could turn round; the extremes are placed on g itself.
 constexpr double kRoughDoubt = 1e-10;
+constexpr double kRoughError = kIncompleteBetaFractionError;
+
+template <class R>
+RoughValue RoughOf(const R& rough, double t) {
+    if constexpr (std::is_same_v<decltype(rough(t)), RoughValue>) {
+        return rough(t);
+    } else {
+        return {rough(t), kRoughError};
+    }
+}
 
 //
 // `settled(t)` may end the grid early: a positive value is a bound below
@@ -715,18 +747,36 @@ template <class G, class R, class S>
 std::vector<Node> FamilyNodes(const G& g, const R& rough, double tMin, double tMax, int count,
                               const S& settled, double* settledGap = nullptr) {
     std::vector<Node> grid;
+    std::vector<double> loose;  // per node, an error beyond kRoughError it may carry
     grid.reserve(static_cast<std::size_t>(count));
     double gap = 0;
     for (int i = 0; i < count; ++i) {
         const double t = tMin + (tMax - tMin) * i / (count - 1);
-        double gt = rough(t);
-        if (!(std::fabs(gt) > kRoughDoubt)) gt = g(t);
+        const RoughValue v = RoughOf(rough, t);
+        double gt = v.value;
+        double error = v.error;
+        if (!(std::fabs(gt) > std::max(kRoughDoubt, 2 * error))) {
+            gt = g(t);
+            error = 0;
+        }
         grid.push_back({t, gt});
+        loose.push_back(error > kRoughError ? error : 0);
         if (gap > 0) break;
         gap = settled(t);
     }
     if (settledGap != nullptr)
         *settledGap = grid.size() < static_cast<std::size_t>(count) ? gap : 0;
+    // A difference between neighbours that a loose value's error could turn
+    // round is settled by evaluating those neighbours exactly.
+    const auto firm = [&](std::size_t i, std::size_t j) {
+        if (!(std::fabs(grid[j].g - grid[i].g) <= loose[i] + loose[j])) return;
+        for (const std::size_t k : {i, j}) {
+            if (loose[k] == 0) continue;
+            grid[k].g = g(grid[k].t);
+            loose[k] = 0;
+        }
+    };
+    for (std::size_t i = 0; i + 1 < grid.size(); ++i) firm(i, i + 1);
     std::vector<Node> nodes{grid.front()};
     for (std::size_t i = 1; i + 1 < grid.size(); ++i) {
         const Node& l = grid[i - 1];
@@ -817,7 +867,7 @@ FamilyFit SolveFamilyOne(const Family& f, const Target& target) {
     };
     const auto rough = [&](double t) {
         const auto [a, b] = f.Shapes(t);
-        return Residual(target, a, b, Evaluation::Fraction);
+        return RoughResidual(target, a, b);
     };
     const auto settled = [&](double t) { return FamilySettledGap(f, target, t); };
     double gap = 0;
