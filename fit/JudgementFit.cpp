@@ -1921,7 +1921,9 @@ std::optional<double> MovedTurn(const G& g, const E& exact, double t0, int side)
     if (!(std::fabs(s0) > kFlatSlope)) return std::nullopt;
     // Above zero the turn sought is a dip, downhill; below, a peak, uphill.
     const double towards = (s0 > 0) == (side > 0) ? -1.0 : 1.0;
-    for (double reach = 1e-3; reach <= 0.5; reach *= 4) {
+    // Reaches of 1e-3, 4e-3, ... up to 0.256.
+    for (int step = 0; step < 5; ++step) {
+        const double reach = std::ldexp(1e-3, 2 * step);
         const double x = std::clamp(t0 + towards * reach, kFamilyMin, kFamilyMax);
         const double sx = slope(x);
         if (!(std::fabs(sx) > kFlatSlope)) return std::nullopt;

@@ -137,7 +137,7 @@ TEST(ExtendedToTextTest, DoublesHaveTheDigitsOfTheLibraryConversion) {
             std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, static_cast<long double>(v));
             char longer[80];
             std::snprintf(longer, sizeof longer, "%.*Le", digits, static_cast<long double>(v));
-            if (std::string(longer).find("5e") == static_cast<std::size_t>(digits + 1)) ++halfway;
+            if (std::string(longer).find("5e") == static_cast<std::size_t>(digits) + 1) ++halfway;
             const Written expected = Read(buffer);
             const Written got = Read(platform::FormatGeneral(v, digits, '.'));
             ASSERT_EQ(got.digits, expected.digits) << buffer;
