@@ -2074,9 +2074,15 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
         NormaliseWeights(targets);
         std::stable_sort(targets.begin(), targets.end(),
                          [](const Target& l, const Target& r) { return l.hi < r.hi; });
-        // Not settled: the move is shown to a few digits.
+        // A move is shown to a few digits: the descent from the fit's Beta
+        // runs on the continued fraction alone (within 1e-12 of F; in a flat
+        // valley it may stop about 1e-6 from the bottom in a), unsettled, and
+        // only its sum is taken exactly.
         std::vector<double> r;
-        Point2 p = DescendFromAfar(targets, {std::log(a0), std::log(b0), 0}, r);
+        bool joined = false;
+        Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
+                           Evaluation::Fraction);
+        p.s = SumAt(targets, p.u, p.v);
         const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
         if (pair && !(p.s < 1e-26)) {
             if (const auto q = BracketedPair(targets[0], targets[1])) {
