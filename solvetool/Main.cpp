@@ -157,7 +157,9 @@ bool RunBatch(Run& run, bool judgements) {
             case LineReader::Result::End:
                 return true;
             case LineReader::Result::Failed:
-                run.Flush();
+                // Rows held are written first; if that fails, it is what
+                // is reported, as it would have been row by row.
+                if (!run.Flush()) return false;
                 WriteError(std::string("cannot read the cases: ") + std::strerror(reader.Error()));
                 return false;
             case LineReader::Result::TooLong: {
@@ -222,7 +224,9 @@ int main(int argc, char** argv) {
     const std::string preamble = sessionFile          ? SessionPreamble(options.format)
                                  : options.judgements ? JudgementPreamble(options.format)
                                                       : Preamble(options.format);
-    if (!preamble.empty() && !out.Write(preamble)) return kStreamFailure;
+    // The header goes out at once: an output that cannot be written ends
+    // the run before any input is read.
+    if (!preamble.empty() && !(out.Write(preamble) && out.Flush())) return kStreamFailure;
     bool completed = false;
     if (sessionFile) {
         completed = true;

@@ -595,6 +595,21 @@ TEST(SolveToolJudgementTest, AnswersEachLineAsItArrives) {
     EXPECT_EQ(exitCode, 0);
 }
 
+// Lines that arrive together are answered together, before the tool waits
+// for more: none is held back until the input ends.
+TEST(SolveToolJudgementTest, AnswersLinesThatArriveTogetherBeforeWaiting) {
+    int exitCode = -1;
+    const std::string received = toolprocess::AnswerBeforeEndOfInput(
+        "mean 0.3 sd 0.1\nmode 0.2 q 90 0.5\nq 10 0.1 q 50 0.2 q 90 0.4\n", 10000, exitCode,
+        "--judgements", 3);
+    const std::vector<std::string> lines = Lines(received);
+    ASSERT_EQ(lines.size(), 4u) << received;
+    EXPECT_EQ(Fields(lines[1])[kMethod], "moments");
+    EXPECT_EQ(Fields(lines[2])[kMethod], "mode family");
+    EXPECT_EQ(Fields(lines[3])[kMethod], "least squares");
+    EXPECT_EQ(exitCode, 0);
+}
+
 TEST(SolveToolJudgementTest, HelpNamesEveryMethodWithinSeventyNineColumns) {
     const ToolRun run = RunTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);

@@ -101,8 +101,8 @@ ToolRun RunToolWithoutReader(const std::string& input) {
     return Run({}, input, {}, true);
 }
 
-std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode,
-                                   const std::string& option) {
+std::string AnswerBeforeEndOfInput(const std::string& lines, int timeoutMs, int& exitCode,
+                                   const std::string& option, int answers) {
     int toTool[2];
     int fromTool[2];
     if (pipe(toTool) != 0 || pipe(fromTool) != 0) throw std::runtime_error("pipe failed");
@@ -122,10 +122,10 @@ std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& 
     }
     close(toTool[0]);
     close(fromTool[1]);
-    (void)!write(toTool[1], line.data(), line.size());
+    (void)!write(toTool[1], lines.data(), lines.size());
     std::string received;
-    // Two line breaks: the header and the answer.
-    while (std::count(received.begin(), received.end(), '\n') < 2) {
+    // The header's line break and one for each answer.
+    while (std::count(received.begin(), received.end(), '\n') < 1 + answers) {
         pollfd ready{fromTool[0], POLLIN, 0};
         if (poll(&ready, 1, timeoutMs) <= 0) break;
         char chunk[4096];

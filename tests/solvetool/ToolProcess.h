@@ -26,12 +26,13 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
 // Standard output is a pipe whose reader has gone away.
 ToolRun RunToolWithoutReader(const std::string& input);
 
-// Writes one case line to a running tool and waits (up to timeoutMs) for the
-// header and the answer to come back before its input is closed; returns
-// what had arrived by then. The tool's exit code goes to exitCode.
-// `option`, when not empty, is given as the tool's one argument.
-std::string AnswerBeforeEndOfInput(const std::string& line, int timeoutMs, int& exitCode,
-                                   const std::string& option = "");
+// Writes case lines to a running tool and waits (up to timeoutMs) for the
+// header and an answer to each (`answers` lines) to come back before its
+// input is closed; returns what had arrived by then. The tool's exit code
+// goes to exitCode. `option`, when not empty, is given as the tool's one
+// argument.
+std::string AnswerBeforeEndOfInput(const std::string& lines, int timeoutMs, int& exitCode,
+                                   const std::string& option = "", int answers = 1);
 
 // Lines of a text, without their line breaks.
 std::vector<std::string> Lines(const std::string& text);
