@@ -1895,17 +1895,20 @@ void NoteConflict(FitResult& r) {
 //
 // A moved judgement moves the answer a little, so each method starts from
 // the fit's own a and b instead of searching again: least squares descends
-// from them, a family's root is bracketed outward from the fit's member,
+// from them, a family's root is bracketed outward from the fit's member
+// (where the fit met no member, the moved F's turn near it is the answer),
 // least squares along a family and the maximum entropy are searched within
 // a step of the fit's. No note, verdict or fitted quantile is made. Where
 // the warm search finds nothing (the fit was the closest member, not a
 // root), the method's whole search runs.
+
 // Where g (`exact`, or within 1e-12 of it) turns within half a unit of t0,
-// a turn of g before a small move that kept g on `side` of zero: the sign change of its
-// central-difference slope, bracketed by reaches growing from 1e-3, and placed by TOMS 748. Where
-// the slope keeps its sign to an end of the family, that end. Nothing when it keeps it for the
-// whole half unit, or g is not on that side at t0 and at the turn (the moved statement may be met:
-// the whole search is wanted).
+// a turn of g before a small move that kept g on `side` of zero: the sign
+// change of its central-difference slope, bracketed by reaches growing from
+// 1e-3, and placed by TOMS 748. Where the slope keeps its sign to an end of
+// the family, that end. Nothing when it keeps it for the whole half unit,
+// or g is not on that side at t0 and at the turn (the moved statement may
+// be met: the whole search is wanted).
 constexpr double kFlatSlope = 1e-13;
 constexpr double kFlatCurvature = 1e-2;
 
