@@ -1902,6 +1902,18 @@ void NoteConflict(FitResult& r) {
 // the warm search finds nothing (the fit was the closest member, not a
 // root), the method's whole search runs.
 
+// The root of f between t0 and x, where it is f0 and fx of opposite signs:
+// the middle of TOMS 748's last bracket, to `bits` bits.
+template <class F>
+double RootBetween(const F& f, double t0, double f0, double x, double fx, int bits,
+                   std::uintmax_t iterations) {
+    const bool t0Left = t0 < x;
+    const auto res = boost::math::tools::toms748_solve(
+        f, t0Left ? t0 : x, t0Left ? x : t0, t0Left ? f0 : fx, t0Left ? fx : f0,
+        boost::math::tools::eps_tolerance<double>(bits), iterations, Policy());
+    return (res.first + res.second) / 2;
+}
+
 // Where g (`exact`, or within 1e-12 of it) turns within half a unit of t0,
 // a turn of g before a small move that kept g on `side` of zero: the sign
 // change of its central-difference slope, bracketed by reaches growing from
@@ -1938,13 +1950,7 @@ std::optional<double> MovedTurn(const G& g, const E& exact, double t0, int side)
             }
             continue;
         }
-        std::uintmax_t iterations = 100;
-        const double l = std::min(t0, x);
-        const double r = std::max(t0, x);
-        const auto res = boost::math::tools::toms748_solve(
-            slope, l, r, l == t0 ? s0 : sx, l == t0 ? sx : s0,
-            boost::math::tools::eps_tolerance<double>(50), iterations, Policy());
-        const double turn = (res.first + res.second) / 2;
+        const double turn = RootBetween(slope, t0, s0, x, sx, 50, 100);
         if (!onSide(g(turn))) return std::nullopt;
         // The slope's error (twice g's, over the step) places the turn to
         // about that over the curvature: where g is nearly as flat as at
@@ -2002,13 +2008,7 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
                                 (side > 0 && FamilySettledGap(f, targets.front(), x) > 0);
                     const double gx = g(x);
                     if (!(std::isfinite(g0) && std::isfinite(gx)) || (g0 < 0) == (gx < 0)) continue;
-                    std::uintmax_t iterations = 200;
-                    const double l = std::min(t0, x);
-                    const double r = std::max(t0, x);
-                    const auto res = boost::math::tools::toms748_solve(
-                        g, l, r, l == t0 ? g0 : gx, l == t0 ? gx : g0,
-                        boost::math::tools::eps_tolerance<double>(52), iterations, Policy());
-                    t = (res.first + res.second) / 2;
+                    t = RootBetween(g, t0, g0, x, gx, 52, 200);
                     break;
                 }
             }

@@ -73,12 +73,22 @@ TEST(IncompleteBeta, IsTheLibraryRoutineToTheLastBit) {
 // The continued fraction the least-squares search bounds its cells with is
 // within the error it allows for of the fitter's incomplete beta, over the
 // search's whole box of shapes (below 0.01 it is that function).
+// The largest difference from the library routine seen, and where.
+struct WorstDifference {
+    double value = 0;
+    std::string where;
+    void Note(double difference, double a, double b, double x) {
+        if (difference <= value) return;
+        value = difference;
+        where = "I_" + std::to_string(x) + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
+    }
+};
+
 TEST(IncompleteBeta, FractionIsWithinItsErrorOfTheLibraryRoutine) {
     std::mt19937_64 random(31);
     std::uniform_real_distribution<double> logShape(std::log(1e-6), std::log(1e12));
     std::uniform_real_distribution<double> unit(0, 1);
-    double worst = 0;
-    std::string where;
+    WorstDifference worst;
     for (int i = 0; i < 40000; ++i) {
         const double a = std::exp(logShape(random) * (i % 2 == 0 ? 1 : unit(random) * 0.4));
         const double b = std::exp(logShape(random) * (i % 3 == 0 ? 1 : unit(random) * 0.4));
@@ -93,16 +103,11 @@ TEST(IncompleteBeta, FractionIsWithinItsErrorOfTheLibraryRoutine) {
                 ? std::clamp(mean + (u - 0.5) * 4 * std::sqrt(mean * (1 - mean) / (a + b + 1)),
                              1e-300, 1 - 1e-16)
                 : u;
-        const double error =
-            std::fabs(fit::IncompleteBetaFraction(a, b, x) - fit::IncompleteBeta(a, b, x));
-        if (!(error <= worst)) {
-            worst = error;
-            where =
-                "I_" + std::to_string(x) + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
-        }
+        worst.Note(std::fabs(fit::IncompleteBetaFraction(a, b, x) - fit::IncompleteBeta(a, b, x)),
+                   a, b, x);
     }
-    std::printf("worst absolute difference %.3g at %s\n", worst, where.c_str());
-    EXPECT_LE(worst, fit::kIncompleteBetaFractionError) << where;
+    std::printf("worst absolute difference %.3g at %s\n", worst.value, worst.where.c_str());
+    EXPECT_LE(worst.value, fit::kIncompleteBetaFractionError) << worst.where;
 }
 
 // The corners of the least-squares search take the fraction for every
@@ -114,8 +119,7 @@ TEST(IncompleteBeta, FractionForAnyShapeIsWithinTheErrorItDeclares) {
     std::uniform_real_distribution<double> logSmall(std::log(1e-6), std::log(0.01));
     std::uniform_real_distribution<double> logAny(std::log(1e-6), std::log(1e12));
     std::uniform_real_distribution<double> unit(0, 1);
-    double worst = 0;
-    std::string where;
+    WorstDifference worst;
     for (int i = 0; i < 40000; ++i) {
         double a = std::exp(logSmall(random));
         double b = std::exp(i % 3 == 0 ? logSmall(random) : logAny(random));
@@ -135,16 +139,11 @@ TEST(IncompleteBeta, FractionForAnyShapeIsWithinTheErrorItDeclares) {
             continue;
         }
         ASSERT_EQ(error, fit::kSmallShapeFractionError) << a << " " << b << " " << x;
-        const double difference = std::fabs(f - exact);
         if (std::isnan(exact)) continue;  // no bound either way
-        if (!(difference <= worst)) {
-            worst = difference;
-            where =
-                "I_" + std::to_string(x) + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
-        }
+        worst.Note(std::fabs(f - exact), a, b, x);
     }
-    std::printf("worst absolute difference %.3g at %s\n", worst, where.c_str());
-    EXPECT_LE(worst, fit::kSmallShapeFractionError) << where;
+    std::printf("worst absolute difference %.3g at %s\n", worst.value, worst.where.c_str());
+    EXPECT_LE(worst.value, fit::kSmallShapeFractionError) << worst.where;
 }
 
 // a and b within `tolerance` (relative) of a reference row's second and
