@@ -73,6 +73,14 @@ double Residual(const Target& t, double a, double b, Evaluation e = Evaluation::
     return mass - t.p;
 }
 
+// F by the continued fraction for every shape; `error` receives the most it
+// may differ from Cdf (0 at the ends, where it is exact).
+double RoughCdf(double a, double b, double x, double& error) {
+    error = 0;
+    if (!(x > 0 && x < 1)) return Cdf(a, b, x);
+    return IncompleteBetaFractionAnyShape(a, b, x, &error);
+}
+
 // A rough value and the error it may carry.
 struct RoughValue {
     double value = 0;
@@ -82,14 +90,9 @@ struct RoughValue {
 // F − P by the continued fraction for every shape, with the error that may
 // carry.
 RoughValue RoughResidual(const Target& t, double a, double b) {
-    const auto cdf = [&](double x, double& error) {
-        error = 0;
-        if (!(x > 0 && x < 1)) return Cdf(a, b, x);
-        return IncompleteBetaFractionAnyShape(a, b, x, &error);
-    };
     double eHi = 0;
     double eLo = 0;
-    const double mass = cdf(t.hi, eHi) - (t.lo > 0 ? cdf(t.lo, eLo) : 0.0);
+    const double mass = RoughCdf(a, b, t.hi, eHi) - (t.lo > 0 ? RoughCdf(a, b, t.lo, eLo) : 0.0);
     return {mass - t.p, eHi + eLo};
 }
 
@@ -393,9 +396,8 @@ struct Corner {
     // F(X_i) here; true when this completed the corner.
     bool Need(const std::vector<Target>& targets, std::size_t i) {
         if (!std::isnan(f[i])) return false;
-        const double x = targets[i].hi;
         double e = 0;
-        f[i] = x > 0 && x < 1 ? IncompleteBetaFractionAnyShape(a, b, x, &e) : Cdf(a, b, x);
+        f[i] = RoughCdf(a, b, targets[i].hi, e);
         error = std::max(error, e);
         if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
         if (++known < f.size()) return false;
