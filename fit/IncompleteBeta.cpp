@@ -20,6 +20,7 @@
 
 #include <array>
 #include <boost/math/special_functions/beta.hpp>
+#include <limits>
 #include <utility>
 
 #include <boost/version.hpp>
@@ -509,13 +510,14 @@ constexpr double kFractionLeastShape = 0.01;
 
 namespace {
 
+using FractionPolicy =
+    bmp::policy<bmp::promote_double<false>, bmp::domain_error<bmp::ignore_error>,
+                bmp::overflow_error<bmp::ignore_error>, bmp::evaluation_error<bmp::ignore_error>,
+                bmp::underflow_error<bmp::ignore_error>, bmp::denorm_error<bmp::ignore_error>>;
+
 // The continued fraction on the side of the mean where it converges.
 double Fraction(double a, double b, double x) {
-    using Policy =
-        bmp::policy<bmp::promote_double<false>, bmp::domain_error<bmp::ignore_error>,
-                    bmp::overflow_error<bmp::ignore_error>,
-                    bmp::evaluation_error<bmp::ignore_error>,
-                    bmp::underflow_error<bmp::ignore_error>, bmp::denorm_error<bmp::ignore_error>>;
+    using Policy = FractionPolicy;
     double y = 1 - x;
     // The fraction converges on the side of the mean where x lies below it
     // (below (a + 1) / (a + b + 2) for a shape under 1); the other side is
@@ -549,6 +551,72 @@ double IncompleteBetaFractionAnyShape(double a, double b, double x, double* erro
     *error = a >= kFractionLeastShape && b >= kFractionLeastShape ? kIncompleteBetaFractionError
                                                                   : kSmallShapeFractionError;
     return f;
+}
+
+FractionPoint::FractionPoint(double at) : x(at), logX(std::log(at)), logRest(std::log1p(-at)) {}
+
+// The leading term, as the library forms it with the Lanczos approximation:
+//   x^a (1 − x)^b / B(a, b) = scale · (x·cgh/agh)^a · ((1 − x)·cgh/bgh)^b
+// with agh = a + g − ½ (likewise b, c = a + b) and scale the ratio of the
+// three Lanczos sums times √(agh·bgh / (e·cgh)), symmetric in a and b. The
+// two powers are exp(a (ln x + ln(cgh/agh)) + b (ln(1 − x) + ln(cgh/bgh))).
+FractionAtShapes::FractionAtShapes(double a, double b) : a_(a), b_(b) {
+    using Lanczos = boost::math::lanczos::lanczos13m53;
+    const double c = a + b;
+    const double agh = a + Lanczos::g() - 0.5;
+    const double bgh = b + Lanczos::g() - 0.5;
+    const double cgh = c + Lanczos::g() - 0.5;
+    scale_ = Lanczos::lanczos_sum_expG_scaled(c) /
+             (Lanczos::lanczos_sum_expG_scaled(a) * Lanczos::lanczos_sum_expG_scaled(b));
+    scale_ *= std::sqrt(bgh / boost::math::constants::e<double>());
+    scale_ *= std::sqrt(agh / cgh);
+    shiftA_ = std::log(cgh / agh);
+    shiftB_ = std::log(cgh / bgh);
+}
+
+double FractionAtShapes::At(const FractionPoint& p, double* error) const {
+    double a = a_;
+    double b = b_;
+    double x = p.x;
+    double y = 1 - p.x;
+    double logX = p.logX;
+    double logY = p.logRest;
+    double shiftA = shiftA_;
+    double shiftB = shiftB_;
+    if (!(a > 0 && b > 0 && x > 0 && x < 1)) return IncompleteBetaFractionAnyShape(a, b, x, error);
+    // The side of the mean where the fraction converges, as Fraction takes it.
+    const bool above = a >= 1 && b >= 1 ? (a < b ? a - (a + b) * x : (a + b) * y - b) < 0
+                                        : x * (a + b + 2) > a + 1;
+    if (above) {
+        std::swap(a, b);
+        std::swap(x, y);
+        std::swap(logX, logY);
+        std::swap(shiftA, shiftB);
+    }
+    // Each logarithm, sum and product rounds by at most one unit of its
+    // size: the exponent is off by a few units of the sizes summed, and the
+    // leading term by that much relative.
+    const double exponent = a * (logX + shiftA) + b * (logY + shiftB);
+    const double exponentError = 4 * std::numeric_limits<double>::epsilon() *
+                                 (a * (std::fabs(logX) + std::fabs(shiftA) + 1) +
+                                  b * (std::fabs(logY) + std::fabs(shiftB) + 1));
+    if (!(exponentError < kSharedShapesMostError))
+        return IncompleteBetaFractionAnyShape(a_, b_, p.x, error);
+    const double lead = scale_ * std::exp(exponent);
+    double f = 0;
+    if (lead != 0) {
+        boost::math::detail::ibeta_fraction2_t<double> terms(a, b, x, y);
+        f = lead / boost::math::tools::continued_fraction_b(
+                       terms, bmp::get_epsilon<double, FractionPolicy>());
+    }
+    if (std::isnan(f)) return IncompleteBetaFractionAnyShape(a_, b_, p.x, error);
+    // The library's own leading term is as close to the true one; twice the
+    // exponent's error, and a few units more for the scale and exp, cover
+    // the difference between the two.
+    *error = (a_ >= kFractionLeastShape && b_ >= kFractionLeastShape ? kIncompleteBetaFractionError
+                                                                     : kSmallShapeFractionError) +
+             f * (2 * exponentError + 64 * std::numeric_limits<double>::epsilon());
+    return above ? 1 - f : f;
 }
 
 }  // namespace fit

@@ -24,4 +24,34 @@ inline constexpr double kIncompleteBetaFractionError = 1e-12;
 double IncompleteBetaFractionAnyShape(double a, double b, double x, double* error);
 inline constexpr double kSmallShapeFractionError = 1e-8;
 
+// A point x in (0, 1) with the logarithms the fraction's leading term takes
+// of it, worked out once for a search that evaluates I_x at many shapes.
+struct FractionPoint {
+    explicit FractionPoint(double at);
+    double x = 0;
+    double logX = 0;     // ln x
+    double logRest = 0;  // ln (1 − x)
+};
+
+// I_x(a, b) by the continued fraction at fixed shapes for many x: the part of
+// the fraction's leading term x^a (1 − x)^b / B(a, b) that depends on the
+// shapes alone is worked out once, and the rest is exp of a sum of products.
+// `*error` is the most a value may differ from IncompleteBeta: that of
+// IncompleteBetaFractionAnyShape, widened by what rounding in the exponent
+// may cost. Where that would be more than kSharedShapesMostError (shapes in
+// the thousands and more) a value is IncompleteBetaFractionAnyShape's.
+class FractionAtShapes {
+  public:
+    FractionAtShapes(double a, double b);
+    double At(const FractionPoint& p, double* error) const;
+
+  private:
+    double a_ = 0;
+    double b_ = 0;
+    double scale_ = 0;   // the leading term's factor from the shapes alone
+    double shiftA_ = 0;  // ln((a + b + g − ½) / (a + g − ½)), g Lanczos's
+    double shiftB_ = 0;  // the same for b
+};
+inline constexpr double kSharedShapesMostError = 1e-11;
+
 }  // namespace fit

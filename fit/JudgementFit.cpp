@@ -13,10 +13,10 @@
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include "fit/IncompleteBeta.h"
@@ -152,14 +152,18 @@ constexpr double kSameBasin = 1e-3;
 // stopped place the minimum the same wherever the descent came from. Where
 // the residuals do not vanish such a step only shortens the distance to the
 // minimum by a factor, so up to kSettleSteps are taken, until a step is
-// below 1e-11 in ln a, ln b. A step is kept unless it raises the sum beyond
-// rounding. Only the answer is settled, once. `r` holds the residuals at `p`
-// and follows it.
+// below 1e-11 in ln a, ln b, or the steps have stopped shrinking at the
+// derivatives' noise (below kSettleNoise, a step not half the last; taking
+// it would only wander along the valley's floor). A step is kept unless it
+// raises the sum beyond rounding. Only the answer is settled, once. `r`
+// holds the residuals at `p` and follows it.
 constexpr int kSettleSteps = 8;
+constexpr double kSettleNoise = 1e-9;
 
 void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& r) {
     constexpr double kHalfStep = 1e-5;
     std::vector<double> trial(r.size());
+    double lastSize = std::numeric_limits<double>::infinity();
     for (int step = 0; step < kSettleSteps && std::isfinite(p.s) && p.s > 1e-30; ++step) {
         const double a = std::exp(p.u);
         const double b = std::exp(p.v);
@@ -184,6 +188,10 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
         const double dv = -(auu * gv - auv * gu) / det;
         const double size = std::fabs(du) + std::fabs(dv);
         if (!(size < 1e-3)) return;  // not the bottom: leave it
+        // Below kSettleNoise the derivatives' own error moves the step: one
+        // that does not at least halve the last has reached that floor.
+        if (size < kSettleNoise && !(size <= lastSize / 2)) return;
+        lastSize = size;
         const double nu = Clamp(p.u + du);
         const double nv = Clamp(p.v + dv);
         const double ns = ResidualsAt(targets, nu, nv, trial);
@@ -290,12 +298,15 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
     return p;
 }
 
-// A descent from a start that may be far: most of the way by the continued
-// fraction, the end exactly. `r` is left with the end's residuals.
+// A descent from a start that may be far, by the continued fraction; the
+// sum and residuals at its end (left in `r`) are exact. Its end is within
+// rounding of the exact function's minimum, where only the answer is
+// settled.
 Point2 DescendFromAfar(const std::vector<Target>& targets, Point2 start, std::vector<double>& r) {
     bool joined = false;
-    const Point2 near = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
-    return Descend(targets, near, 200, {}, r, joined);
+    Point2 end = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
+    end.s = ResidualsAt(targets, end.u, end.v, r);
+    return end;
 }
 
 // The logit-normal curve through points (z = Φ⁻¹(P), y = logit X) by
@@ -372,42 +383,98 @@ constexpr int kMaxCells = 60000;
 
 // A corner of the cells: F(X_i) there, each evaluated only when a cell's
 // bound needs it (NaN until then), and the weighted sum once all are. The
-// continued fraction gives F here, for every shape: within
-// kIncompleteBetaFractionError of the fitter's incomplete beta (or
-// kSmallShapeFractionError where a shape is below 0.01), which the bounds
-// allow for, and much cheaper where one shape is small and the other large.
+// continued fraction gives F here, for every shape, with the error it may
+// carry (FractionAtShapes: the shapes' part worked out once a corner), which
+// the bounds allow for; it is much cheaper than the fitter's incomplete beta
+// where one shape is small and the other large. The values of every corner
+// live in one array (`values`, k to a corner from `first`): a search visits
+// hundreds of corners.
 struct Corner {
     double u = 0;
     double v = 0;
-    double a = 0;
-    double b = 0;
-    std::vector<double> f;
-    std::size_t known = 0;  // how many of f are evaluated
+    std::size_t first = 0;  // where its F(X_i) start in the values
+    std::size_t known = 0;  // how many of them are evaluated
     double s = 0;           // the weighted sum there, once all are
-    double error = 0;       // the most any of f may differ from F
+    double error = 0;       // the most any of them may differ from F
+    FractionAtShapes shapes;
 
-    Corner(double u0, double v0, std::size_t k)
-        : u(u0),
-          v(v0),
-          a(std::exp(u0)),
-          b(std::exp(v0)),
-          f(k, std::numeric_limits<double>::quiet_NaN()) {}
+    Corner(double u0, double v0, std::vector<double>& values, std::size_t k)
+        : u(u0), v(v0), first(values.size()), shapes(std::exp(u0), std::exp(v0)) {
+        values.resize(values.size() + k, std::numeric_limits<double>::quiet_NaN());
+    }
 
-    // F(X_i) here; true when this completed the corner.
-    bool Need(const std::vector<Target>& targets, std::size_t i) {
+    // F(X_i) here; true when this completed the corner. `points` are the
+    // statements' X with their logarithms.
+    bool Need(const std::vector<Target>& targets, const std::vector<FractionPoint>& points,
+              std::vector<double>& values, std::size_t i) {
+        double* f = values.data() + first;
         if (!std::isnan(f[i])) return false;
         double e = 0;
-        f[i] = RoughCdf(a, b, targets[i].hi, e);
+        f[i] = shapes.At(points[i], &e);
         error = std::max(error, e);
         if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
-        if (++known < f.size()) return false;
-        for (std::size_t j = 0; j < f.size(); ++j) {
+        if (++known < targets.size()) return false;
+        for (std::size_t j = 0; j < targets.size(); ++j) {
             const double r = f[j] - targets[j].p;
             s += targets[j].w * r * r;
         }
         if (std::isnan(s)) s = std::numeric_limits<double>::infinity();
         return true;
     }
+};
+
+// The corners a search has visited, found by their coordinates: a corner's
+// coordinates are the same doubles from either side of an edge (the mean of
+// the same two ends), so they key it exactly. Open addressing over the
+// coordinates' bits; the corners themselves stay where they were put.
+class CornerTable {
+  public:
+    explicit CornerTable(std::size_t k) : k_(k), slots_(kFirstSlots, kEmpty) {
+        values.reserve(kFirstSlots / 2 * k);
+    }
+
+    // The corner at (u, v), made (with no F known) on first asking.
+    Corner& At(double u, double v) {
+        const std::uint64_t bu = std::bit_cast<std::uint64_t>(u);
+        const std::uint64_t bv = std::bit_cast<std::uint64_t>(v);
+        std::size_t slot = SlotOf(bu, bv);
+        while (slots_[slot] != kEmpty) {
+            Corner& c = corners_[slots_[slot]];
+            if (std::bit_cast<std::uint64_t>(c.u) == bu && std::bit_cast<std::uint64_t>(c.v) == bv)
+                return c;
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        slots_[slot] = corners_.size();
+        corners_.emplace_back(u, v, values, k_);
+        if (2 * corners_.size() > slots_.size()) Grow();
+        return corners_.back();
+    }
+
+    std::vector<double> values;  // every corner's F(X_i), k to a corner
+
+  private:
+    static constexpr std::size_t kFirstSlots = 512;
+    static constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
+
+    std::size_t SlotOf(std::uint64_t bu, std::uint64_t bv) const {
+        std::uint64_t h = bu * 0x9E3779B97F4A7C15ULL ^ bv * 0xC2B2AE3D27D4EB4FULL;
+        h ^= h >> 31;
+        return static_cast<std::size_t>(h) & (slots_.size() - 1);
+    }
+
+    void Grow() {
+        slots_.assign(2 * slots_.size(), kEmpty);
+        for (std::size_t n = 0; n < corners_.size(); ++n) {
+            std::size_t slot = SlotOf(std::bit_cast<std::uint64_t>(corners_[n].u),
+                                      std::bit_cast<std::uint64_t>(corners_[n].v));
+            while (slots_[slot] != kEmpty) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = n;
+        }
+    }
+
+    std::size_t k_;
+    std::deque<Corner> corners_;
+    std::vector<std::size_t> slots_;
 };
 
 struct Cell {
@@ -511,27 +578,14 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     const auto later = [](const Cell& l, const Cell& r) { return l.bound > r.bound; };
     // Neighbouring cells share the corners on their common edge: each corner
     // is evaluated (and considered for a descent) once, when first needed.
-    // A corner's coordinates are the same doubles from either side (the mean
-    // of the same two ends), so they key it exactly.
-    struct Key {
-        std::uint64_t u, v;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<std::uint64_t>()(k.u * 0x9E3779B97F4A7C15ULL ^ k.v);
-        }
-    };
-    std::unordered_map<Key, Corner, KeyHash> corners;
-    const auto corner = [&](double u, double v) -> Corner& {
-        const Key key{std::bit_cast<std::uint64_t>(u), std::bit_cast<std::uint64_t>(v)};
-        auto it = corners.find(key);
-        if (it == corners.end()) it = corners.emplace(key, Corner(u, v, targets.size())).first;
-        return it->second;
-    };
+    CornerTable corners(targets.size());
+    const auto corner = [&](double u, double v) -> Corner& { return corners.At(u, v); };
+    std::vector<FractionPoint> points;
+    points.reserve(targets.size());
+    for (const Target& t : targets) points.emplace_back(t.hi);
     const auto need = [&](Corner& c, std::size_t i) {
-        if (c.Need(targets, i)) consider(c);
-        return c.f[i];
+        if (c.Need(targets, points, corners.values, i)) consider(c);
+        return corners.values[c.first + i];
     };
     // The statements in the order the bounds take them: the one that last
     // ruled a cell out first, as it is likely to rule out the next.

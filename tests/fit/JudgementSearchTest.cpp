@@ -146,6 +146,54 @@ TEST(IncompleteBeta, FractionForAnyShapeIsWithinTheErrorItDeclares) {
     EXPECT_LE(worst.value, fit::kSmallShapeFractionError) << worst.where;
 }
 
+// The search's corners work out the shapes' part of the fraction's leading
+// term once and take each statement's X with its logarithms: every value is
+// within the error it declares of the fitter's incomplete beta, and that
+// error stays small (large shapes, where rounding in the exponent would cost
+// more, go to the fraction of every shape). Shapes over the whole box, both
+// sides of the mean, x near the ends and near the mean.
+TEST(IncompleteBeta, FractionAtSharedShapesIsWithinTheErrorItDeclares) {
+    std::mt19937_64 random(41);
+    std::uniform_real_distribution<double> logShape(std::log(1e-6), std::log(1e12));
+    std::uniform_real_distribution<double> logModerate(std::log(0.05), std::log(500));
+    std::uniform_real_distribution<double> unit(0, 1);
+    WorstDifference worst;  // the largest difference less the error declared
+    worst.value = -1;
+    double largestDeclared = 0;
+    int shared = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const bool moderate = i % 3 != 0;
+        const double a = std::exp(moderate ? logModerate(random) : logShape(random));
+        const double b = std::exp(moderate ? logModerate(random) : logShape(random));
+        const fit::FractionAtShapes shapes(a, b);
+        const double mean = a / (a + b);
+        const double spread = std::sqrt(mean * (1 - mean) / (a + b + 1));
+        for (int j = 0; j < 8; ++j) {
+            const double u = unit(random);
+            const double x = j % 4 == 0   ? std::pow(10.0, -12 * u)
+                             : j % 4 == 1 ? 1 - u * 1e-3
+                             : j % 4 == 2
+                                 ? std::clamp(mean + (u - 0.5) * 6 * spread, 1e-300, 1 - 1e-16)
+                                 : u;
+            if (!(x > 0 && x < 1)) continue;
+            double error = -1;
+            const double f = shapes.At(fit::FractionPoint(x), &error);
+            const double exact = fit::IncompleteBeta(a, b, x);
+            ASSERT_GE(error, 0);
+            largestDeclared = std::max(largestDeclared, error);
+            if (std::isnan(exact)) continue;
+            worst.Note(std::fabs(f - exact) - error, a, b, x);
+            if (error != 0 && error < fit::kSmallShapeFractionError) ++shared;
+        }
+    }
+    std::printf("worst excess over the declared error %.3g at %s; largest declared %.3g\n",
+                worst.value, worst.where.c_str(), largestDeclared);
+    EXPECT_LE(worst.value, 0) << worst.where;
+    EXPECT_LE(largestDeclared, fit::kSmallShapeFractionError + 2 * fit::kSharedShapesMostError);
+    // Most moderate shapes take the shared leading term, not the fallback.
+    EXPECT_GT(shared, 20000);
+}
+
 // a and b within `tolerance` (relative) of a reference row's second and
 // third fields; `worst` keeps the largest error seen.
 void ExpectShapesNear(double a, double b, const std::vector<std::string>& row, double tolerance,
