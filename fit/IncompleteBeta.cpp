@@ -553,6 +553,53 @@ double IncompleteBetaFractionAnyShape(double a, double b, double x, double* erro
     return f;
 }
 
+namespace {
+
+// The library's continued fraction for I_x(a, b) (ibeta_fraction2_t's
+// terms), b0 + a1 / (b1 + a2 / (b2 + ...)), by the forward recurrence of its
+// convergents A_m / B_m instead of Lentz's method: the recurrence is a chain
+// of multiply-adds where Lentz's waits on two divisions a term, and it stops
+// on the same test (successive convergents within `tolerance`, relative),
+// checked without dividing. A and B are rescaled together before they leave
+// the range of doubles; their ratio is unchanged. Each term's denominators
+// are shared with the next's (a + 2m + 1 is the next a + 2m − 1).
+double FractionByRecurrence(double a, double b, double x, double y, double tolerance) {
+    constexpr double kHuge = 1e150;
+    constexpr double kTiny = 1e-150;
+    const double x2 = x * x;
+    const double c0 = a * y - b * x + 1;
+    const double d = 2 - x;
+    const double sum = a + b;
+    double aBefore = 1, bBefore = 0;             // A and B at m − 2
+    double aLast = a * c0 / (a + 1), bLast = 1;  // and at m − 1 (b0)
+    double inverse = 1 / (a + 1);                // 1 / (a + 2m − 1)
+    for (int m = 1; m < kFractionMostTerms; ++m) {
+        const double dm = m;
+        const double current = inverse;
+        inverse = 1 / (a + 2 * dm + 1);
+        const double am = (a + dm - 1) * (sum + dm - 1) * dm * (b - dm) * x2 * current * current;
+        const double bm = dm + dm * (b - dm) * x * current + (a + dm) * (c0 + dm * d) * inverse;
+        const double aNow = bm * aLast + am * aBefore;
+        const double bNow = bm * bLast + am * bBefore;
+        const bool converged =
+            std::fabs(aNow * bLast - bNow * aLast) <= tolerance * std::fabs(bNow * aLast);
+        aBefore = aLast;
+        bBefore = bLast;
+        aLast = aNow;
+        bLast = bNow;
+        if (converged) break;
+        const double size = std::max(std::fabs(aLast), std::fabs(bLast));
+        const double scale = size > kHuge ? kTiny : (size < kTiny ? kHuge : 1.0);
+        aBefore *= scale;
+        bBefore *= scale;
+        aLast *= scale;
+        bLast *= scale;
+    }
+    return aLast / bLast;
+}
+
+}  // namespace
+
 FractionPoint::FractionPoint(double at) : x(at), logX(std::log(at)), logRest(std::log1p(-at)) {}
 
 // The leading term, as the library forms it with the Lanczos approximation:
@@ -574,7 +621,8 @@ FractionAtShapes::FractionAtShapes(double a, double b) : a_(a), b_(b) {
     shiftB_ = std::log(cgh / bgh);
 }
 
-double FractionAtShapes::At(const FractionPoint& p, double* error) const {
+double FractionAtShapes::At(const FractionPoint& p, double* error, double tolerance) const {
+    tolerance = std::max(tolerance, bmp::get_epsilon<double, FractionPolicy>());
     double a = a_;
     double b = b_;
     double x = p.x;
@@ -604,18 +652,15 @@ double FractionAtShapes::At(const FractionPoint& p, double* error) const {
         return IncompleteBetaFractionAnyShape(a_, b_, p.x, error);
     const double lead = scale_ * std::exp(exponent);
     double f = 0;
-    if (lead != 0) {
-        boost::math::detail::ibeta_fraction2_t<double> terms(a, b, x, y);
-        f = lead / boost::math::tools::continued_fraction_b(
-                       terms, bmp::get_epsilon<double, FractionPolicy>());
-    }
-    if (std::isnan(f)) return IncompleteBetaFractionAnyShape(a_, b_, p.x, error);
+    if (lead != 0) f = lead / FractionByRecurrence(a, b, x, y, tolerance);
+    if (!std::isfinite(f)) return IncompleteBetaFractionAnyShape(a_, b_, p.x, error);
     // The library's own leading term is as close to the true one; twice the
     // exponent's error, and a few units more for the scale and exp, cover
     // the difference between the two.
     *error = (a_ >= kFractionLeastShape && b_ >= kFractionLeastShape ? kIncompleteBetaFractionError
                                                                      : kSmallShapeFractionError) +
-             f * (2 * exponentError + 64 * std::numeric_limits<double>::epsilon());
+             f * (2 * exponentError + 64 * std::numeric_limits<double>::epsilon() +
+                  kFractionToleranceCost * tolerance);
     return above ? 1 - f : f;
 }
 

@@ -40,10 +40,15 @@ struct FractionPoint {
 // IncompleteBetaFractionAnyShape, widened by what rounding in the exponent
 // may cost. Where that would be more than kSharedShapesMostError (shapes in
 // the thousands and more) a value is IncompleteBetaFractionAnyShape's.
+//
+// The fraction is summed until successive convergents agree to `tolerance`
+// (relative; the library's precision when smaller), which costs the value up
+// to kFractionToleranceCost times that much, relative, in its declared error:
+// a search that needs F only to a few digits stops sooner.
 class FractionAtShapes {
   public:
     FractionAtShapes(double a, double b);
-    double At(const FractionPoint& p, double* error) const;
+    double At(const FractionPoint& p, double* error, double tolerance = 0) const;
 
   private:
     double a_ = 0;
@@ -53,5 +58,7 @@ class FractionAtShapes {
     double shiftB_ = 0;  // the same for b
 };
 inline constexpr double kSharedShapesMostError = 1e-11;
+inline constexpr double kFractionToleranceCost = 16;
+inline constexpr int kFractionMostTerms = 1000000;
 
 }  // namespace fit

@@ -377,6 +377,7 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 constexpr double kMargin = 1e-9;
 
 constexpr double kLeaf = 1.0 / 32;
+constexpr double kCornerMostTolerance = 1e-10;
 constexpr double kExplained = 0.5;
 constexpr int kTopCells = 8;
 constexpr int kMaxCells = 60000;
@@ -406,11 +407,11 @@ struct Corner {
     // F(X_i) here; true when this completed the corner. `points` are the
     // statements' X with their logarithms.
     bool Need(const std::vector<Target>& targets, const std::vector<FractionPoint>& points,
-              std::vector<double>& values, std::size_t i) {
+              std::vector<double>& values, std::size_t i, double tolerance) {
         double* f = values.data() + first;
         if (!std::isnan(f[i])) return false;
         double e = 0;
-        f[i] = shapes.At(points[i], &e);
+        f[i] = shapes.At(points[i], &e, tolerance);
         error = std::max(error, e);
         if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
         if (++known < targets.size()) return false;
@@ -456,10 +457,12 @@ class CornerTable {
     static constexpr std::size_t kFirstSlots = 512;
     static constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
 
+    // The top bits of a multiplicative hash (the low bits of a product see
+    // only the low bits of its factors).
     std::size_t SlotOf(std::uint64_t bu, std::uint64_t bv) const {
-        std::uint64_t h = bu * 0x9E3779B97F4A7C15ULL ^ bv * 0xC2B2AE3D27D4EB4FULL;
-        h ^= h >> 31;
-        return static_cast<std::size_t>(h) & (slots_.size() - 1);
+        const std::uint64_t h =
+            ((bu ^ (bu >> 29)) * 0xC2B2AE3D27D4EB4FULL + bv) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h >> (64 - std::countr_zero(slots_.size())));
     }
 
     void Grow() {
@@ -583,8 +586,18 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     std::vector<FractionPoint> points;
     points.reserve(targets.size());
     for (const Target& t : targets) points.emplace_back(t.hi);
+    // The corners need F only to a small part of the residuals a lower sum
+    // allows (about √(best / w)): the fraction stops at a thousandth of
+    // that, relative, and never looser than kCornerMostTolerance, and the
+    // bounds allow for what that may cost.
+    double heaviest = 0;
+    for (const Target& t : targets) heaviest = std::max(heaviest, t.w);
+    const auto tolerance = [&] {
+        const double t = 1e-3 * std::sqrt(best.s / heaviest);
+        return std::isfinite(t) ? std::min(t, kCornerMostTolerance) : kCornerMostTolerance;
+    };
     const auto need = [&](Corner& c, std::size_t i) {
-        if (c.Need(targets, points, corners.values, i)) consider(c);
+        if (c.Need(targets, points, corners.values, i, tolerance())) consider(c);
         return corners.values[c.first + i];
     };
     // The statements in the order the bounds take them: the one that last
@@ -619,10 +632,21 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         }
         return sum;
     };
+    // A cell wholly within kExplained of a point descended from or reached
+    // is that basin's (as a leaf there is): it is not bounded when offered,
+    // nor split if a descent has reached near it since.
+    const auto explainedCell = [&](const Cell& c) {
+        for (const auto& [u, v] : explained) {
+            const double du = std::max(std::fabs(c.u0 - u), std::fabs(c.u1 - u));
+            const double dv = std::max(std::fabs(c.v0 - v), std::fabs(c.v1 - v));
+            if (du + dv < kExplained) return true;
+        }
+        return false;
+    };
     std::vector<Cell> heap;
     // A cell that may hold a lower sum joins the heap with its bound.
     const auto offer = [&](Cell c) {
-        if (tooNarrow(c)) return;
+        if (tooNarrow(c) || explainedCell(c)) return;
         c.bound = cellBound(c);
         if (ruledOut(c.bound)) return;
         heap.push_back(c);
@@ -643,15 +667,7 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         if (tooNarrow(c)) continue;
         const double um = (c.u0 + c.u1) / 2;
         const double vm = (c.v0 + c.v1) / 2;
-        // A cell wholly within kExplained of a point descended from or
-        // reached is that basin's (as a leaf there is).
-        bool inside = false;
-        for (const auto& [u, v] : explained) {
-            const double du = std::max(std::fabs(c.u0 - u), std::fabs(c.u1 - u));
-            const double dv = std::max(std::fabs(c.v0 - v), std::fabs(c.v1 - v));
-            inside = inside || du + dv < kExplained;
-        }
-        if (inside) continue;
+        if (explainedCell(c)) continue;
         if (c.u1 - c.u0 <= kLeaf) {
             bool near = false;
             for (const auto& [u, v] : explained) {

@@ -150,8 +150,9 @@ TEST(IncompleteBeta, FractionForAnyShapeIsWithinTheErrorItDeclares) {
 // term once and take each statement's X with its logarithms: every value is
 // within the error it declares of the fitter's incomplete beta, and that
 // error stays small (large shapes, where rounding in the exponent would cost
-// more, go to the fraction of every shape). Shapes over the whole box, both
-// sides of the mean, x near the ends and near the mean.
+// more, go to the fraction of every shape), also when the fraction stops at
+// a looser tolerance. Shapes over the whole box, both sides of the mean, x
+// near the ends and near the mean.
 TEST(IncompleteBeta, FractionAtSharedShapesIsWithinTheErrorItDeclares) {
     std::mt19937_64 random(41);
     std::uniform_real_distribution<double> logShape(std::log(1e-6), std::log(1e12));
@@ -176,8 +177,10 @@ TEST(IncompleteBeta, FractionAtSharedShapesIsWithinTheErrorItDeclares) {
                                  ? std::clamp(mean + (u - 0.5) * 6 * spread, 1e-300, 1 - 1e-16)
                                  : u;
             if (!(x > 0 && x < 1)) continue;
+            // The library's precision, and the looser ones a search asks for.
+            const double tolerance = j % 3 == 0 ? 0.0 : (j % 3 == 1 ? 1e-13 : 1e-10);
             double error = -1;
-            const double f = shapes.At(fit::FractionPoint(x), &error);
+            const double f = shapes.At(fit::FractionPoint(x), &error, tolerance);
             const double exact = fit::IncompleteBeta(a, b, x);
             ASSERT_GE(error, 0);
             largestDeclared = std::max(largestDeclared, error);
@@ -189,7 +192,8 @@ TEST(IncompleteBeta, FractionAtSharedShapesIsWithinTheErrorItDeclares) {
     std::printf("worst excess over the declared error %.3g at %s; largest declared %.3g\n",
                 worst.value, worst.where.c_str(), largestDeclared);
     EXPECT_LE(worst.value, 0) << worst.where;
-    EXPECT_LE(largestDeclared, fit::kSmallShapeFractionError + 2 * fit::kSharedShapesMostError);
+    EXPECT_LE(largestDeclared, fit::kSmallShapeFractionError + 2 * fit::kSharedShapesMostError +
+                                   fit::kFractionToleranceCost * 1e-10);
     // Most moderate shapes take the shared leading term, not the fallback.
     EXPECT_GT(shared, 20000);
 }
