@@ -174,8 +174,12 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
         double auu = 0, auv = 0, avv = 0, gu = 0, gv = 0;
         for (std::size_t i = 0; i < targets.size(); ++i) {
             const Target& t = targets[i];
-            const double ju = (Residual(t, aHigh, b) - Residual(t, aLow, b)) / (2 * kHalfStep);
-            const double jv = (Residual(t, a, bHigh) - Residual(t, a, bLow)) / (2 * kHalfStep);
+            const double ju = (Residual(t, aHigh, b, Evaluation::Fraction) -
+                               Residual(t, aLow, b, Evaluation::Fraction)) /
+                              (2 * kHalfStep);
+            const double jv = (Residual(t, a, bHigh, Evaluation::Fraction) -
+                               Residual(t, a, bLow, Evaluation::Fraction)) /
+                              (2 * kHalfStep);
             auu += t.w * ju * ju;
             auv += t.w * ju * jv;
             avv += t.w * jv * jv;
@@ -1780,7 +1784,9 @@ void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
     }
 }
 
-FitResult Fit(const JudgementSet& set) {
+// `numbers`: whether to fill r.fitted (the refits of the conflict search
+// read only a, b and the judgements' results).
+FitResult Fit(const JudgementSet& set, bool numbers = true) {
     FitResult r;
     r.outcome = Outcome::Error;
     if (std::string problem = ValidateJudgements(set); !problem.empty()) {
@@ -1815,7 +1821,7 @@ FitResult Fit(const JudgementSet& set) {
         error.note = std::move(problem);
         return error;
     }
-    r.fitted = Numbers(set, solution->a, solution->b);
+    if (numbers) r.fitted = Numbers(set, solution->a, solution->b);
     for (const auto& [a, b] : solution->others) {
         r.alternatives.push_back({a, b, a / (a + b), a + b});
     }
@@ -1896,7 +1902,7 @@ std::optional<Conflict> FindConflict(const JudgementSet& set, const FitResult& f
             c.rest.push_back(i);
             rest.judgements.push_back(set.judgements[i]);
         }
-        const FitResult f = Fit(rest);
+        const FitResult f = Fit(rest, false);
         if (!HasSolution(f.outcome)) return;
         const auto a = static_cast<double>(f.a);
         const auto b = static_cast<double>(f.b);
@@ -2440,7 +2446,7 @@ FitResult FitJudgements(const JudgementSet& set, const FitOptions& options) {
     // Boost evaluates in its own precision; what its work does to the
     // floating-point flags must not reach the calculator's next calculation.
     const platform::fp::KeptFloatStatus kept;
-    FitResult r = Fit(set);
+    FitResult r = Fit(set, options.fittedNumbers);
     if (options.conflicts) {
         r.conflict = FindConflict(set, r);
         NoteConflict(r);

@@ -42,6 +42,11 @@ struct FitOptions {
     // judgements that pull against each other (FitResult::conflict, and at
     // the end of the note): up to n + n(n - 1)/2 fits of the others.
     bool conflicts = true;
+    // Fill FitResult::fitted (the fitted Beta's mean, sd, mode and five
+    // quantiles, the quantiles inverted numerically). A caller that shows
+    // only a, b, m, n and the verdict may leave them out (fitted is then
+    // nullopt).
+    bool fittedNumbers = true;
 };
 
 // Fits the set. Never throws: bad sets give an Error result with the reason.

@@ -12,12 +12,12 @@ namespace {
 constexpr std::string_view kSeparators = " \t,\r\n";
 
 JudgementRow Fit(std::vector<std::string> words, const fit::JudgementParse& parse,
-                 bool sensitivity) {
+                 const fit::FitOptions& options) {
     if (!parse.ok()) return JudgementErrorRow(std::move(words), parse.error);
     JudgementRow row;
     row.words = std::move(words);
     row.canonical = fit::JudgementText(parse.set);
-    row.result = fit::FitJudgements(parse.set, fit::FitOptions{.sensitivity = sensitivity});
+    row.result = fit::FitJudgements(parse.set, options);
     return row;
 }
 
@@ -58,7 +58,11 @@ JudgementRow JudgementErrorRow(std::vector<std::string> words, std::string note)
 }
 
 JudgementRow SolveJudgementLine(std::string_view line, bool sensitivity) {
-    return Fit(JudgementWords(line), fit::ParseJudgements(line), sensitivity);
+    return SolveJudgementLine(line, fit::FitOptions{.sensitivity = sensitivity});
+}
+
+JudgementRow SolveJudgementLine(std::string_view line, const fit::FitOptions& options) {
+    return Fit(JudgementWords(line), fit::ParseJudgements(line), options);
 }
 
 JudgementRow SolveJudgementWords(std::span<const std::string> words, bool sensitivity) {
@@ -66,12 +70,14 @@ JudgementRow SolveJudgementWords(std::span<const std::string> words, bool sensit
     for (const std::string& word : words) {
         for (std::string& part : JudgementWords(word)) split.push_back(std::move(part));
     }
-    return Fit(std::move(split), fit::ParseJudgementWords(words), sensitivity);
+    return Fit(std::move(split), fit::ParseJudgementWords(words),
+               fit::FitOptions{.sensitivity = sensitivity});
 }
 
-std::optional<JudgementRow> JudgementRowForLine(std::string_view line, bool sensitivity) {
+std::optional<JudgementRow> JudgementRowForLine(std::string_view line,
+                                                const fit::FitOptions& options) {
     if (IsSkippable(line)) return std::nullopt;
-    return SolveJudgementLine(line, sensitivity);
+    return SolveJudgementLine(line, options);
 }
 
 }  // namespace solvetool

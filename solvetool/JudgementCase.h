@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fit/FitResult.h"
+#include "fit/JudgementFit.h"
 
 namespace solvetool {
 
@@ -33,10 +34,12 @@ std::vector<std::string> JudgementWords(std::string_view text);
 // Reads and fits one case; `sensitivity` also fills the result's
 // sensitivity (several refits per judgement).
 JudgementRow SolveJudgementLine(std::string_view line, bool sensitivity);
+JudgementRow SolveJudgementLine(std::string_view line, const fit::FitOptions& options);
 JudgementRow SolveJudgementWords(std::span<const std::string> words, bool sensitivity);
 
 // nullopt for a line to skip (blank or a comment); otherwise its row.
-std::optional<JudgementRow> JudgementRowForLine(std::string_view line, bool sensitivity);
+std::optional<JudgementRow> JudgementRowForLine(std::string_view line,
+                                                const fit::FitOptions& options);
 
 JudgementRow JudgementErrorRow(std::vector<std::string> words, std::string note);
 

@@ -115,6 +115,13 @@ class Run {
     // JSON carries the sensitivity of each judgement fit; the other formats
     // have no place for it, so they skip its refits.
     bool WantsSensitivity() const { return format_ == OutputFormat(fit::Format::Json); }
+    // How a case of judgements is fitted for this output: JSON carries the
+    // sensitivity, and a table shows no more of the fitted distribution
+    // than a, b, m and n.
+    fit::FitOptions JudgementOptions() const {
+        return fit::FitOptions{.sensitivity = WantsSensitivity(),
+                               .fittedNumbers = !std::holds_alternative<Table>(format_)};
+    }
 
     // Writes out the rows held; false when the output has failed.
     bool Flush() { return out_.Flush(); }
@@ -173,7 +180,7 @@ bool RunBatch(Run& run, bool judgements) {
             case LineReader::Result::Line: {
                 if (judgements) {
                     std::optional<JudgementRow> row =
-                        JudgementRowForLine(line, run.WantsSensitivity());
+                        JudgementRowForLine(line, run.JudgementOptions());
                     if (!row) continue;
                     written = run.Emit(std::move(*row));
                     break;
