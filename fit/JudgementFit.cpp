@@ -136,6 +136,49 @@ double ResidualsAt(const std::vector<Target>& targets, double u, double v, std::
     return std::isnan(s) ? std::numeric_limits<double>::infinity() : s;
 }
 
+// F − P for a set's statements at one (a, b) after another, as Residual
+// takes them (exactly, or by the fraction). Quantile statements by the
+// fraction share the work that depends on the shapes alone
+// (FractionAtShapes, at the library's precision, within
+// kSharedShapesMostError of it) wherever both shapes are at least 0.01; else
+// each is Residual's.
+class ResidualsOf {
+  public:
+    ResidualsOf(const std::vector<Target>& targets, Evaluation e) : targets_(targets), e_(e) {
+        shared_ = e == Evaluation::Fraction;
+        for (const Target& t : targets) shared_ = shared_ && t.lo == 0 && t.hi > 0 && t.hi < 1;
+        if (!shared_) return;
+        points_.reserve(targets.size());
+        for (const Target& t : targets) points_.emplace_back(t.hi);
+    }
+
+    // The residuals at (a, b) into `r`; the weighted sum (infinite when any
+    // is NaN).
+    double At(double a, double b, std::vector<double>& r) const {
+        double s = 0;
+        if (shared_ && a >= 0.01 && b >= 0.01) {
+            const FractionAtShapes shapes(a, b);
+            double error = 0;
+            for (std::size_t i = 0; i < targets_.size(); ++i) {
+                r[i] = shapes.At(points_[i], &error) - targets_[i].p;
+                s += targets_[i].w * r[i] * r[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < targets_.size(); ++i) {
+                r[i] = Residual(targets_[i], a, b, e_);
+                s += targets_[i].w * r[i] * r[i];
+            }
+        }
+        return std::isnan(s) ? std::numeric_limits<double>::infinity() : s;
+    }
+
+  private:
+    const std::vector<Target>& targets_;
+    Evaluation e_;
+    bool shared_ = false;
+    std::vector<FractionPoint> points_;
+};
+
 // A minimum already found, with its residuals.
 struct Minimum {
     Point2 at;
@@ -221,9 +264,10 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
     p.u = Clamp(p.u);
     p.v = Clamp(p.v);
     const std::size_t k = targets.size();
+    const ResidualsOf residuals(targets, e);
     r.assign(k, 0);
     std::vector<double> trial(k);
-    p.s = ResidualsAt(targets, p.u, p.v, r, e);
+    p.s = residuals.At(std::exp(p.u), std::exp(p.v), r);
     if (!std::isfinite(p.s)) return p;
     const auto inBasin = [&] {
         for (const Minimum& f : found) {
@@ -251,10 +295,12 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
         double avv = 0;
         double gu = 0;
         double gv = 0;
+        residuals.At(ap, b, ju);
+        residuals.At(a, bp, jv);
         for (std::size_t i = 0; i < k; ++i) {
             const Target& t = targets[i];
-            ju[i] = (Residual(t, ap, b, e) - r[i]) / kStep;
-            jv[i] = (Residual(t, a, bp, e) - r[i]) / kStep;
+            ju[i] = (ju[i] - r[i]) / kStep;
+            jv[i] = (jv[i] - r[i]) / kStep;
             auu += t.w * ju[i] * ju[i];
             auv += t.w * ju[i] * jv[i];
             avv += t.w * jv[i] * jv[i];
@@ -276,7 +322,7 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
             const double dv = -(duu * gv - auv * gu) / det;
             const double nu = Clamp(p.u + du);
             const double nv = Clamp(p.v + dv);
-            const double ns = ResidualsAt(targets, nu, nv, trial, e);
+            const double ns = residuals.At(std::exp(nu), std::exp(nv), trial);
             if (ns < p.s) {
                 stepSize = std::fabs(nu - p.u) + std::fabs(nv - p.v);
                 // A sum that no longer falls (relative 1e-14) is at its
