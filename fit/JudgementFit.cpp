@@ -427,7 +427,7 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 constexpr double kMargin = 1e-9;
 
 constexpr double kLeaf = 1.0 / 32;
-constexpr double kCornerMostTolerance = 1e-10;
+constexpr double kCornerMostTolerance = 1e-7;
 constexpr double kExplained = 0.5;
 constexpr int kTopCells = 8;
 constexpr int kMaxCells = 60000;

@@ -178,7 +178,7 @@ TEST(IncompleteBeta, FractionAtSharedShapesIsWithinTheErrorItDeclares) {
                                  : u;
             if (!(x > 0 && x < 1)) continue;
             // The library's precision, and the looser ones a search asks for.
-            const double tolerance = j % 3 == 0 ? 0.0 : (j % 3 == 1 ? 1e-13 : 1e-10);
+            const double tolerance = j % 4 == 0 ? 0.0 : std::pow(10.0, -7.0 - 2 * (j % 4 - 1));
             double error = -1;
             const double f = shapes.At(fit::FractionPoint(x), &error, tolerance);
             const double exact = fit::IncompleteBeta(a, b, x);
@@ -193,7 +193,7 @@ TEST(IncompleteBeta, FractionAtSharedShapesIsWithinTheErrorItDeclares) {
                 worst.value, worst.where.c_str(), largestDeclared);
     EXPECT_LE(worst.value, 0) << worst.where;
     EXPECT_LE(largestDeclared, fit::kSmallShapeFractionError + 2 * fit::kSharedShapesMostError +
-                                   fit::kFractionToleranceCost * 1e-10);
+                                   fit::kFractionToleranceCost * 1e-7);
     // Most moderate shapes take the shared leading term, not the fallback.
     EXPECT_GT(shared, 20000);
 }
