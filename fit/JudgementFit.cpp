@@ -205,7 +205,11 @@ constexpr double kSettleNoise = 1e-9;
 
 void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& r) {
     constexpr double kHalfStep = 1e-5;
-    std::vector<double> trial(r.size());
+    const std::size_t k = targets.size();
+    const ResidualsOf residuals(targets, Evaluation::Fraction);
+    std::vector<double> trial(k);
+    std::array<std::vector<double>, 4> around;  // at a higher, a lower, b higher, b lower
+    for (std::vector<double>& v : around) v.resize(k);
     double lastSize = std::numeric_limits<double>::infinity();
     for (int step = 0; step < kSettleSteps && std::isfinite(p.s) && p.s > 1e-30; ++step) {
         const double a = std::exp(p.u);
@@ -214,15 +218,15 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
         const double aLow = std::exp(p.u - kHalfStep);
         const double bHigh = std::exp(p.v + kHalfStep);
         const double bLow = std::exp(p.v - kHalfStep);
+        residuals.At(aHigh, b, around[0]);
+        residuals.At(aLow, b, around[1]);
+        residuals.At(a, bHigh, around[2]);
+        residuals.At(a, bLow, around[3]);
         double auu = 0, auv = 0, avv = 0, gu = 0, gv = 0;
-        for (std::size_t i = 0; i < targets.size(); ++i) {
+        for (std::size_t i = 0; i < k; ++i) {
             const Target& t = targets[i];
-            const double ju = (Residual(t, aHigh, b, Evaluation::Fraction) -
-                               Residual(t, aLow, b, Evaluation::Fraction)) /
-                              (2 * kHalfStep);
-            const double jv = (Residual(t, a, bHigh, Evaluation::Fraction) -
-                               Residual(t, a, bLow, Evaluation::Fraction)) /
-                              (2 * kHalfStep);
+            const double ju = (around[0][i] - around[1][i]) / (2 * kHalfStep);
+            const double jv = (around[2][i] - around[3][i]) / (2 * kHalfStep);
             auu += t.w * ju * ju;
             auv += t.w * ju * jv;
             avv += t.w * jv * jv;
@@ -533,6 +537,7 @@ class CornerTable {
 struct Cell {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     double bound = 0;
+    double spread = -1;  // MostVariance once worked out (negative until then)
 };
 
 // The least variance of any Beta whose weighted sum is below `s`. Such a
@@ -618,12 +623,13 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     };
     // A cell whose Betas all spread too little to come near every statement
     // is ruled out before any of its corners is evaluated.
-    const auto tooNarrow = [&](const Cell& c) {
+    const auto tooNarrow = [&](Cell& c) {
         if (best.s != needFor) {
             needFor = best.s;
             needVariance = LeastVariance(targets, best.s);
         }
-        return MostVariance(c) < needVariance * (1 - 1e-9);
+        if (c.spread < 0) c.spread = MostVariance(c);
+        return c.spread < needVariance * (1 - 1e-9);
     };
     const auto consider = [&](const Corner& c) {
         if (c.s < best.s * (1 - kMargin)) descend({c.u, c.v, c.s});
@@ -711,7 +717,7 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     int cells = 0;
     while (!heap.empty() && cells < kMaxCells) {
         std::pop_heap(heap.begin(), heap.end(), later);
-        const Cell c = heap.back();
+        Cell c = heap.back();
         heap.pop_back();
         if (ruledOut(c.bound)) break;  // the lowest bound left: nothing lower remains
         if (tooNarrow(c)) continue;
