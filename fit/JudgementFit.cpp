@@ -13,7 +13,6 @@
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <type_traits>
@@ -481,29 +480,34 @@ struct Corner {
 // The corners a search has visited, found by their coordinates: a corner's
 // coordinates are the same doubles from either side of an edge (the mean of
 // the same two ends), so they key it exactly. Open addressing over the
-// coordinates' bits; the corners themselves stay where they were put.
+// coordinates' bits. A corner is known by its place (references move as
+// the table grows).
 class CornerTable {
   public:
     explicit CornerTable(std::size_t k) : k_(k), slots_(kFirstSlots, kEmpty) {
+        corners_.reserve(kFirstSlots / 2);
         values.reserve(kFirstSlots / 2 * k);
     }
 
-    // The corner at (u, v), made (with no F known) on first asking.
-    Corner& At(double u, double v) {
+    // The place of the corner at (u, v), made (with no F known) on first
+    // asking.
+    std::size_t At(double u, double v) {
         const std::uint64_t bu = std::bit_cast<std::uint64_t>(u);
         const std::uint64_t bv = std::bit_cast<std::uint64_t>(v);
         std::size_t slot = SlotOf(bu, bv);
         while (slots_[slot] != kEmpty) {
-            Corner& c = corners_[slots_[slot]];
+            const Corner& c = corners_[slots_[slot]];
             if (std::bit_cast<std::uint64_t>(c.u) == bu && std::bit_cast<std::uint64_t>(c.v) == bv)
-                return c;
+                return slots_[slot];
             slot = (slot + 1) & (slots_.size() - 1);
         }
         slots_[slot] = corners_.size();
         corners_.emplace_back(u, v, values, k_);
         if (2 * corners_.size() > slots_.size()) Grow();
-        return corners_.back();
+        return corners_.size() - 1;
     }
+
+    Corner& operator[](std::size_t place) { return corners_[place]; }
 
     std::vector<double> values;  // every corner's F(X_i), k to a corner
 
@@ -530,7 +534,7 @@ class CornerTable {
     }
 
     std::size_t k_;
-    std::deque<Corner> corners_;
+    std::vector<Corner> corners_;
     std::vector<std::size_t> slots_;
 };
 
@@ -638,7 +642,6 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     // Neighbouring cells share the corners on their common edge: each corner
     // is evaluated (and considered for a descent) once, when first needed.
     CornerTable corners(targets.size());
-    const auto corner = [&](double u, double v) -> Corner& { return corners.At(u, v); };
     std::vector<FractionPoint> points;
     points.reserve(targets.size());
     for (const Target& t : targets) points.emplace_back(t.hi);
@@ -665,8 +668,10 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     // cell out, the rest is not evaluated (the bound returned is then only
     // that part, enough to drop the cell).
     const auto cellBound = [&](const Cell& c) {
-        Corner& low = corner(c.u1, c.v0);
-        Corner& high = corner(c.u0, c.v1);
+        const std::size_t lowAt = corners.At(c.u1, c.v0);
+        const std::size_t highAt = corners.At(c.u0, c.v1);
+        Corner& low = corners[lowAt];
+        Corner& high = corners[highAt];
         double sum = 0;
         for (std::size_t n = 0; n < order.size(); ++n) {
             const std::size_t i = order[n];
