@@ -564,8 +564,8 @@ namespace {
 // the range of doubles; their ratio is unchanged. Each term's denominators
 // are shared with the next's (a + 2m + 1 is the next a + 2m − 1).
 double FractionByRecurrence(double a, double b, double x, double y, double tolerance) {
-    constexpr double kHuge = 1e150;
-    constexpr double kTiny = 1e-150;
+    constexpr double kHuge = 0x1p500;  // powers of two: rescaling is exact
+    constexpr double kTiny = 0x1p-500;
     const double x2 = x * x;
     const double c0 = a * y - b * x + 1;
     const double d = 2 - x;
