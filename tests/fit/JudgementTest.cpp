@@ -274,4 +274,33 @@ TEST(JudgementFit, ConcurrentFitsAgreeWithSerialOnes) {
     }
 }
 
+// A caller that shows only a, b and the verdict (vantrel-solve's tables)
+// leaves out the fitted distribution's numbers: everything else it is given
+// is the full fit's, to the bit, on every form (a conflict named included).
+TEST(JudgementFit, LeavingOutTheFittedNumbersChangesNothingElse) {
+    const std::vector<std::string> lines = {"q 25 0.3 q 50 0.5 q 75 0.7",
+                                            "q 10 0.1 q 50 0.5 q 90 0.52",
+                                            "mode 0.2 q 20 0.15",
+                                            "mean 0.67 q 35.04 0.58",
+                                            "within 0.2 0.6 90",
+                                            "median 0.3 w 2 q 90 0.5 q 10 0.1",
+                                            "mode 0 q 95 0.1",
+                                            "q 25 0.2 q 25 0.2"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const fit::FitResult full = fit::FitJudgementText(line);
+        const fit::FitResult bare =
+            fit::FitJudgementText(line, fit::FitOptions{.fittedNumbers = false});
+        EXPECT_EQ(bare.outcome, full.outcome);
+        EXPECT_EQ(bare.a, full.a);
+        EXPECT_EQ(bare.b, full.b);
+        EXPECT_EQ(bare.note, full.note);
+        EXPECT_EQ(bare.alternatives.size(), full.alternatives.size());
+        EXPECT_EQ(fit::WorstMiss(bare), fit::WorstMiss(full));
+        EXPECT_EQ(bare.conflict.has_value(), full.conflict.has_value());
+        EXPECT_FALSE(bare.fitted.has_value());
+        EXPECT_EQ(full.fitted.has_value(), fit::HasSolution(full.outcome));
+    }
+}
+
 }  // namespace
