@@ -59,6 +59,6 @@ class FractionAtShapes {
 };
 inline constexpr double kSharedShapesMostError = 1e-11;
 inline constexpr double kFractionToleranceCost = 16;
-inline constexpr int kFractionMostTerms = 1000000;
+inline constexpr int kFractionMostTerms = 1000000;  // the library's limit on a fraction's terms
 
 }  // namespace fit

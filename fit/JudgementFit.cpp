@@ -122,19 +122,6 @@ double SumAt(const std::vector<Target>& targets, double u, double v) {
     return WeightedSum(targets, std::exp(u), std::exp(v));
 }
 
-// The weighted sum at (u, v), its residuals left in `r`.
-double ResidualsAt(const std::vector<Target>& targets, double u, double v, std::vector<double>& r,
-                   Evaluation e = Evaluation::Exact) {
-    const double a = std::exp(u);
-    const double b = std::exp(v);
-    double s = 0;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        r[i] = Residual(targets[i], a, b, e);
-        s += targets[i].w * r[i] * r[i];
-    }
-    return std::isnan(s) ? std::numeric_limits<double>::infinity() : s;
-}
-
 // F − P for a set's statements at one (a, b) after another, as Residual
 // takes them (exactly, or by the fraction). Quantile statements by the
 // fraction share the work that depends on the shapes alone
@@ -206,6 +193,7 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
     constexpr double kHalfStep = 1e-5;
     const std::size_t k = targets.size();
     const ResidualsOf residuals(targets, Evaluation::Fraction);
+    const ResidualsOf exact(targets, Evaluation::Exact);
     std::vector<double> trial(k);
     std::array<std::vector<double>, 4> around;  // at a higher, a lower, b higher, b lower
     for (std::vector<double>& v : around) v.resize(k);
@@ -244,7 +232,7 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
         lastSize = size;
         const double nu = Clamp(p.u + du);
         const double nv = Clamp(p.v + dv);
-        const double ns = ResidualsAt(targets, nu, nv, trial);
+        const double ns = exact.At(std::exp(nu), std::exp(nv), trial);
         if (!(ns <= p.s * (1 + 1e-12))) return;
         p = {nu, nv, ns};
         r.swap(trial);
@@ -358,7 +346,7 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
 Point2 DescendFromAfar(const std::vector<Target>& targets, Point2 start, std::vector<double>& r) {
     bool joined = false;
     Point2 end = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
-    end.s = ResidualsAt(targets, end.u, end.v, r);
+    end.s = ResidualsOf(targets, Evaluation::Exact).At(std::exp(end.u), std::exp(end.v), r);
     return end;
 }
 
