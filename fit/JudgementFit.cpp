@@ -1961,7 +1961,12 @@ std::optional<Conflict> FindConflict(const JudgementSet& set, const FitResult& f
         candidates.push_back(std::move(c));
     };
     for (std::size_t i = 0; i < n; ++i) consider({i});
-    for (std::size_t i = 0; i < n && n <= kConflictPairsMost; ++i)
+    // When exactly one judgement's removal leaves the others met, it is the
+    // answer whatever the pairs give: it is the only way out of the fewest
+    // judgements. Pairs count only when none or several single ones do.
+    const auto metWithoutOne = std::count_if(candidates.begin(), candidates.end(),
+                                             [](const Candidate& c) { return c.rank == 0; });
+    for (std::size_t i = 0; i < n && n <= kConflictPairsMost && metWithoutOne != 1; ++i)
         for (std::size_t j = i + 1; j < n; ++j) consider({i, j});
     if (candidates.empty()) return std::nullopt;
     // The removals that leave the others best (met, or the least miss).
