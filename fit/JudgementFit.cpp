@@ -440,8 +440,9 @@ struct Corner {
     double error = 0;       // the most any of them may differ from F
     FractionAtShapes shapes;
 
-    Corner(double u0, double v0, std::vector<double>& values, std::size_t k)
-        : u(u0), v(v0), first(values.size()), shapes(std::exp(u0), std::exp(v0)) {
+    // At (u0, v0) = (ln a, ln b).
+    Corner(double u0, double v0, double a, double b, std::vector<double>& values, std::size_t k)
+        : u(u0), v(v0), first(values.size()), shapes(a, b) {
         values.resize(values.size() + k, std::numeric_limits<double>::quiet_NaN());
     }
 
@@ -477,9 +478,9 @@ class CornerTable {
         values.reserve(kFirstSlots / 2 * k);
     }
 
-    // The place of the corner at (u, v), made (with no F known) on first
-    // asking.
-    std::size_t At(double u, double v) {
+    // The place of the corner at (u, v) = (ln a, ln b), made (with no F
+    // known) on first asking.
+    std::size_t At(double u, double v, double a, double b) {
         const std::uint64_t bu = std::bit_cast<std::uint64_t>(u);
         const std::uint64_t bv = std::bit_cast<std::uint64_t>(v);
         std::size_t slot = SlotOf(bu, bv);
@@ -490,7 +491,7 @@ class CornerTable {
             slot = (slot + 1) & (slots_.size() - 1);
         }
         slots_[slot] = corners_.size();
-        corners_.emplace_back(u, v, values, k_);
+        corners_.emplace_back(u, v, a, b, values, k_);
         if (2 * corners_.size() > slots_.size()) Grow();
         return corners_.size() - 1;
     }
@@ -526,8 +527,11 @@ class CornerTable {
     std::vector<std::size_t> slots_;
 };
 
+// A cell of (ln a, ln b), with the shapes at its edges (each exp worked out
+// once, where the edge is made).
 struct Cell {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    double a0 = 0, a1 = 0, b0 = 0, b1 = 0;  // e^u0, e^u1, e^v0, e^v1
     double bound = 0;
     double spread = -1;  // MostVariance once worked out (negative until then)
 };
@@ -566,10 +570,10 @@ double LeastVariance(const std::vector<Target>& targets, double s) {
 // mean m = a / (a + b) between its values at (u0, v1) and (u1, v0), and the
 // total n at least e^u0 + e^v0.
 double MostVariance(const Cell& c) {
-    const double mLow = 1 / (1 + std::exp(c.v1 - c.u0));
-    const double mHigh = 1 / (1 + std::exp(c.v0 - c.u1));
+    const double mLow = c.a0 / (c.a0 + c.b1);
+    const double mHigh = c.a1 / (c.a1 + c.b0);
     const double m = std::clamp(0.5, mLow, mHigh);
-    return m * (1 - m) / (std::exp(c.u0) + std::exp(c.v0) + 1);
+    return m * (1 - m) / (c.a0 + c.b0 + 1);
 }
 
 Point2 LeastSquares(const std::vector<Target>& targets) {
@@ -656,8 +660,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     // cell out, the rest is not evaluated (the bound returned is then only
     // that part, enough to drop the cell).
     const auto cellBound = [&](const Cell& c) {
-        const std::size_t lowAt = corners.At(c.u1, c.v0);
-        const std::size_t highAt = corners.At(c.u0, c.v1);
+        const std::size_t lowAt = corners.At(c.u1, c.v0, c.a1, c.b0);
+        const std::size_t highAt = corners.At(c.u0, c.v1, c.a0, c.b1);
         Corner& low = corners[lowAt];
         Corner& high = corners[highAt];
         double sum = 0;
@@ -703,9 +707,16 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     };
     const double step = (kLogMax - kLogMin) / kTopCells;
     std::vector<double> ends;
-    for (int i = 0; i <= kTopCells; ++i) ends.push_back(kLogMin + step * i);
+    std::vector<double> shapes;  // e^ends
+    for (int i = 0; i <= kTopCells; ++i) {
+        ends.push_back(kLogMin + step * i);
+        shapes.push_back(std::exp(ends.back()));
+    }
     for (int i = 0; i < kTopCells; ++i) {
-        for (int j = 0; j < kTopCells; ++j) offer({ends[i], ends[i + 1], ends[j], ends[j + 1], 0});
+        for (int j = 0; j < kTopCells; ++j) {
+            offer({ends[i], ends[i + 1], ends[j], ends[j + 1], shapes[i], shapes[i + 1], shapes[j],
+                   shapes[j + 1]});
+        }
     }
     int cells = 0;
     while (!heap.empty() && cells < kMaxCells) {
@@ -727,10 +738,12 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         }
         // The four quarters; their corners on an edge may be known from the
         // neighbour across it, and the parent's two are kept.
-        offer({c.u0, um, c.v0, vm, 0});
-        offer({um, c.u1, c.v0, vm, 0});
-        offer({c.u0, um, vm, c.v1, 0});
-        offer({um, c.u1, vm, c.v1, 0});
+        const double am = std::exp(um);
+        const double bm = std::exp(vm);
+        offer({c.u0, um, c.v0, vm, c.a0, am, c.b0, bm});
+        offer({um, c.u1, c.v0, vm, am, c.a1, c.b0, bm});
+        offer({c.u0, um, vm, c.v1, c.a0, am, bm, c.b1});
+        offer({um, c.u1, vm, c.v1, am, c.a1, bm, c.b1});
         ++cells;
     }
     return settled();
