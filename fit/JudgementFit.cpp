@@ -643,9 +643,17 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     // bounds allow for what that may cost.
     double heaviest = 0;
     for (const Target& t : targets) heaviest = std::max(heaviest, t.w);
+    // Worked out again only when the best sum has changed.
+    double toleranceFor = std::numeric_limits<double>::quiet_NaN();
+    double cornerTolerance = kCornerMostTolerance;
     const auto tolerance = [&] {
-        const double t = 1e-3 * std::sqrt(best.s / heaviest);
-        return std::isfinite(t) ? std::min(t, kCornerMostTolerance) : kCornerMostTolerance;
+        if (best.s != toleranceFor) {
+            toleranceFor = best.s;
+            const double t = 1e-3 * std::sqrt(best.s / heaviest);
+            cornerTolerance =
+                std::isfinite(t) ? std::min(t, kCornerMostTolerance) : kCornerMostTolerance;
+        }
+        return cornerTolerance;
     };
     const auto need = [&](Corner& c, std::size_t i) {
         if (c.Need(targets, points, corners.values, i, tolerance())) consider(c);
