@@ -424,6 +424,14 @@ std::string EscapeControls(std::string_view text, InvalidUtf8 invalid) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        // A run of printable ASCII, the most of any text, is copied whole.
+        std::size_t plain = i;
+        while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7f) ++plain;
+        if (plain > i) {
+            out.append(text, i, plain - i);
+            i = plain;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         std::size_t length = Utf8Length(text, i);
         if (length == 0 && invalid == InvalidUtf8::Keep) length = 1;
