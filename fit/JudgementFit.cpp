@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "fit/IncompleteBeta.h"
+#include "fit/ShapeBounds.h"
 #include "platform/FloatCheck.h"
 #include "platform/NumberText.h"
 
@@ -576,12 +577,36 @@ double MostVariance(const Cell& c) {
     return m * (1 - m) / (c.a0 + c.b0 + 1);
 }
 
+// The least mass a Beta whose weighted sum is below `s` puts between two
+// statements' X, per unit of logit X between them, at its largest over the
+// pairs. Such a Beta has w_i r_i² + w_j r_j² < s, and a shortfall g of
+// F(X_j) − F(X_i) from P_j − P_i costs at least g² w_i w_j / (w_i + w_j) of
+// that: the mass between them is above P_j − P_i − sqrt(s (1/w_i + 1/w_j)).
+double LeastMassPerLogit(const std::vector<Target>& targets, double s) {
+    const auto logit = [](double x) { return std::log(x) - std::log1p(-x); };
+    double need = 0;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const Target& lo = targets[i];
+        if (!(lo.lo == 0 && lo.hi > 0 && lo.hi < 1 && lo.w > 0)) continue;
+        for (std::size_t j = 0; j < targets.size(); ++j) {
+            const Target& hi = targets[j];
+            if (!(hi.lo == 0 && hi.hi > lo.hi && hi.hi < 1 && hi.w > 0 && hi.p > lo.p)) continue;
+            const double mass = hi.p - lo.p - std::sqrt(s * (1 / lo.w + 1 / hi.w));
+            need = std::max(need, mass / (logit(hi.hi) - logit(lo.hi)));
+        }
+    }
+    return std::isfinite(need) ? need : 0.0;
+}
+
 Point2 LeastSquares(const std::vector<Target>& targets) {
     Point2 best;
     // The least variance a Beta of lower sum than the best must have, kept
     // with the best sum it was worked out for.
     double needVariance = 0;
     double needFor = std::numeric_limits<double>::infinity();
+    // Likewise the least mass per unit of logit between two statements.
+    double needMass = 0;
+    double needMassFor = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, double>> explained;  // starts and ends descended
     // Only the answer is settled at the bottom of its valley (which moves
     // its sum by rounding only): the residuals at the best end are kept.
@@ -626,6 +651,16 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         }
         if (c.spread < 0) c.spread = MostVariance(c);
         return c.spread < needVariance * (1 - 1e-9);
+    };
+    // A cell with one shape at most 1, whose Betas all put too little mass
+    // between two statements (it sits at an end), is ruled out the same way.
+    const auto tooWide = [&](const Cell& c) {
+        if (!(c.a1 <= 1 || c.b1 <= 1)) return false;
+        if (best.s != needMassFor) {
+            needMassFor = best.s;
+            needMass = LeastMassPerLogit(targets, best.s * (1 - kMargin));
+        }
+        return MostMassPerLogit(c.a1, c.b1) * (1 + 1e-9) < needMass;
     };
     const auto consider = [&](const Corner& c) {
         if (c.s < best.s * (1 - kMargin)) descend({c.u, c.v, c.s});
@@ -707,7 +742,7 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     std::vector<Cell> heap;
     // A cell that may hold a lower sum joins the heap with its bound.
     const auto offer = [&](Cell c) {
-        if (tooNarrow(c) || explainedCell(c)) return;
+        if (tooNarrow(c) || tooWide(c) || explainedCell(c)) return;
         c.bound = cellBound(c);
         if (ruledOut(c.bound)) return;
         heap.push_back(c);
@@ -732,7 +767,7 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         Cell c = heap.back();
         heap.pop_back();
         if (ruledOut(c.bound)) break;  // the lowest bound left: nothing lower remains
-        if (tooNarrow(c)) continue;
+        if (tooNarrow(c) || tooWide(c)) continue;
         const double um = (c.u0 + c.u1) / 2;
         const double vm = (c.v0 + c.v1) / 2;
         if (explainedCell(c)) continue;

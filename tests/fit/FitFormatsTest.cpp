@@ -301,12 +301,13 @@ TEST(FitFormatsTest, CodeNumbersUseAPointAndAnExponentEveryLanguageReads) {
 }
 
 TEST(FitFormatsTest, NotesBecomeOneCommentLineWhateverTheyHold) {
-    const std::string note = std::string("field 'a\tb\nc\rd\x01' and \xFF byte, ") + "\u00B7 kept";
+    const std::string note = std::string("field 'a\tb\nc\rd\x01' and \xFF byte\x7F, ") + "\u00B7 kept";
     const fit::FitResult r = fit::ErrorResult({}, note);
     for (const Format format : {Format::R, Format::Stan, Format::PyMC}) {
         const std::string text = fit::FormatFit(r, format);
         const std::string mark = format == Format::Stan ? "//" : "#";
-        EXPECT_EQ(text, mark + " error: field 'a\\tb\\nc\\rd\\x01' and \\xFF byte, \u00B7 kept\n");
+        EXPECT_EQ(text,
+                  mark + " error: field 'a\\tb\\nc\\rd\\x01' and \\xFF byte\\x7F, \u00B7 kept\n");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ReferenceTable.h"
 #include "fit/IncompleteBeta.h"
 #include "fit/JudgementFit.h"
+#include "fit/ShapeBounds.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -246,6 +247,30 @@ TEST(LeastSquaresSearch, SettlesAtTheBottomOfAFlatMinimum) {
         ExpectShapesNear(static_cast<double>(r.a), static_cast<double>(r.b), row, 1e-9, worst);
     }
     std::printf("worst relative error in a or b: %.3g\n", worst);
+}
+
+// The mass a box of shapes allows in an interval, per unit of logit, is at
+// least the mass R's pbeta gives every Beta in the box there: both shapes
+// tiny, both below 1, one below 1 and the other up to 1e6, intervals
+// anywhere, narrow or wide. Where both shapes are tiny the bound is within
+// a factor of about 1.3 of the truth, so one scaled down by that much fails.
+TEST(ShapeBounds, MostMassPerLogitBoundsEveryIntervalsMass) {
+    const auto rows = testsupport::ReadReferenceTable(VANTREL_INTERVAL_MASS_TABLE);
+    ASSERT_GE(rows.size(), 1000u) << "table " << VANTREL_INTERVAL_MASS_TABLE << " missing or short";
+    const auto logit = [](double x) { return std::log(x) - std::log1p(-x); };
+    double largestShare = 0;  // of a mass in its bound
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 7u);
+        std::vector<double> v;
+        for (const std::string& cell : row) v.push_back(std::stod(cell));
+        const double a1 = v[0], b1 = v[1], lo = v[4], hi = v[5], mass = v[6];
+        const double bound = fit::MostMassPerLogit(a1, b1) * (logit(hi) - logit(lo));
+        EXPECT_LE(mass, bound * (1 + 1e-9)) << "Beta(" << v[2] << ", " << v[3] << ") in a1 " << a1
+                                            << ", b1 " << b1 << " on (" << lo << ", " << hi << "]";
+        largestShare = std::max(largestShare, mass / bound);
+    }
+    std::printf("largest mass as a share of its bound: %.3f\n", largestShare);
+    EXPECT_GT(largestShare, 0.75);
 }
 
 // The distribution function at X along a family, t = ln k.
