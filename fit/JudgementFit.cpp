@@ -432,6 +432,8 @@ constexpr int kMaxCells = 60000;
 // where one shape is small and the other large. The values of every corner
 // live in one array (`values`, k to a corner from `first`): a search visits
 // hundreds of corners.
+class SharedCorners;
+
 struct Corner {
     double u = 0;
     double v = 0;
@@ -440,31 +442,26 @@ struct Corner {
     double s = 0;           // the weighted sum there, once all are
     double error = 0;       // the most any of them may differ from F
     FractionAtShapes shapes;
+    std::size_t shared = 0;  // its place among the shared corners, when they are
 
     // At (u0, v0) = (ln a, ln b).
     Corner(double u0, double v0, double a, double b, std::vector<double>& values, std::size_t k)
-        : u(u0), v(v0), first(values.size()), shapes(a, b) {
+        : Corner(u0, v0, FractionAtShapes(a, b), values, k) {}
+
+    // With the shapes' part of the fraction already worked out.
+    Corner(double u0, double v0, const FractionAtShapes& at, std::vector<double>& values,
+           std::size_t k)
+        : u(u0), v(v0), first(values.size()), shapes(at) {
         values.resize(values.size() + k, std::numeric_limits<double>::quiet_NaN());
     }
 
     // F(X_i) here; true when this completed the corner. `points` are the
     // statements' X with their logarithms.
+    // `shared`, when there are shared corners, is each statement's X's place
+    // among theirs.
     bool Need(const std::vector<Target>& targets, const std::vector<FractionPoint>& points,
-              std::vector<double>& values, std::size_t i, double tolerance) {
-        double* f = values.data() + first;
-        if (!std::isnan(f[i])) return false;
-        double e = 0;
-        f[i] = shapes.At(points[i], &e, tolerance);
-        error = std::max(error, e);
-        if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
-        if (++known < targets.size()) return false;
-        for (std::size_t j = 0; j < targets.size(); ++j) {
-            const double r = f[j] - targets[j].p;
-            s += targets[j].w * r * r;
-        }
-        if (std::isnan(s)) s = std::numeric_limits<double>::infinity();
-        return true;
-    }
+              std::vector<double>& values, std::size_t i, double tolerance,
+              SharedCorners* sharedCorners, const std::vector<std::size_t>& sharedPlaces);
 };
 
 // The corners a search has visited, found by their coordinates: a corner's
@@ -474,7 +471,10 @@ struct Corner {
 // the table grows).
 class CornerTable {
   public:
-    explicit CornerTable(std::size_t k) : k_(k), slots_(kFirstSlots, kEmpty) {
+    // `shared`: the corners other searches of the same statements share, if
+    // any (each corner made here is made there too).
+    explicit CornerTable(std::size_t k, SharedCorners* shared = nullptr)
+        : k_(k), shared_(shared), slots_(kFirstSlots, kEmpty) {
         corners_.reserve(kFirstSlots / 2);
         values.reserve(kFirstSlots / 2 * k);
     }
@@ -492,7 +492,14 @@ class CornerTable {
             slot = (slot + 1) & (slots_.size() - 1);
         }
         slots_[slot] = corners_.size();
-        corners_.emplace_back(u, v, a, b, values, k_);
+        if (shared_ != nullptr) {
+            // The shared corner's shapes serve this one.
+            const std::size_t shared = SharedAt(u, v, a, b);
+            corners_.emplace_back(u, v, SharedShapes(shared), values, k_);
+            corners_.back().shared = shared;
+        } else {
+            corners_.emplace_back(u, v, a, b, values, k_);
+        }
         if (2 * corners_.size() > slots_.size()) Grow();
         return corners_.size() - 1;
     }
@@ -523,10 +530,97 @@ class CornerTable {
         }
     }
 
+    std::size_t SharedAt(double u, double v, double a, double b);
+    const FractionAtShapes& SharedShapes(std::size_t shared) const;
+
     std::size_t k_;
+    SharedCorners* shared_ = nullptr;
     std::vector<Corner> corners_;
     std::vector<std::size_t> slots_;
 };
+
+// F at the corners of several searches of the same statements (the
+// conflict search's refits, each without one or two of them). The corners
+// lie on one grid whatever the statements, and F there does not depend on
+// the weights: a value one search has worked out for an X at a tolerance
+// is another's at the same tolerance, to the bit, so each search goes as
+// it would alone.
+class SharedCorners {
+  public:
+    // `xs`: the X of every statement the searches may take.
+    explicit SharedCorners(std::vector<double> xs) : xs_(std::move(xs)), table_(0) {
+        std::sort(xs_.begin(), xs_.end());
+        xs_.erase(std::unique(xs_.begin(), xs_.end()), xs_.end());
+        table_ = CornerTable(xs_.size());
+    }
+
+    // The place of `x` among the X (kNowhere when it is not one of them).
+    std::size_t PlaceOf(double x) const {
+        const auto at = std::lower_bound(xs_.begin(), xs_.end(), x);
+        return at != xs_.end() && *at == x ? static_cast<std::size_t>(at - xs_.begin()) : kNowhere;
+    }
+    static constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
+
+    // The place of the corner at (u, v) = (ln a, ln b).
+    std::size_t At(double u, double v, double a, double b) {
+        const std::size_t place = table_.At(u, v, a, b);
+        tolerances_.resize(table_.values.size(), std::numeric_limits<double>::quiet_NaN());
+        errors_.resize(table_.values.size(), 0);
+        return place;
+    }
+
+    // The shapes' part of the fraction at corner `place`.
+    const FractionAtShapes& Shapes(std::size_t place) { return table_[place].shapes; }
+
+    // F at corner `place` for the X at `j` (`point`), at `tolerance`, with
+    // the error it may carry: worked out there once for each tolerance (the
+    // last one asked kept).
+    double F(std::size_t place, std::size_t j, const FractionPoint& point, double tolerance,
+             double* error) {
+        const std::size_t n = table_[place].first + j;
+        if (std::bit_cast<std::uint64_t>(tolerances_[n]) !=
+            std::bit_cast<std::uint64_t>(tolerance)) {
+            table_.values[n] = table_[place].shapes.At(point, &errors_[n], tolerance);
+            tolerances_[n] = tolerance;
+        }
+        *error = errors_[n];
+        return table_.values[n];
+    }
+
+  private:
+    std::vector<double> xs_;
+    CornerTable table_;
+    std::vector<double> tolerances_;  // each value's (NaN until worked out)
+    std::vector<double> errors_;
+};
+
+std::size_t CornerTable::SharedAt(double u, double v, double a, double b) {
+    return shared_->At(u, v, a, b);
+}
+
+const FractionAtShapes& CornerTable::SharedShapes(std::size_t shared) const {
+    return shared_->Shapes(shared);
+}
+
+bool Corner::Need(const std::vector<Target>& targets, const std::vector<FractionPoint>& points,
+                  std::vector<double>& values, std::size_t i, double tolerance,
+                  SharedCorners* sharedCorners, const std::vector<std::size_t>& sharedPlaces) {
+    double* f = values.data() + first;
+    if (!std::isnan(f[i])) return false;
+    double e = 0;
+    f[i] = sharedCorners != nullptr
+               ? sharedCorners->F(shared, sharedPlaces[i], points[i], tolerance, &e)
+               : shapes.At(points[i], &e, tolerance);
+    error = std::max(error, e);
+    if (std::isnan(f[i])) f[i] = std::numeric_limits<double>::infinity();  // no bound
+    if (++known < targets.size()) return false;
+    for (std::size_t j = 0; j < targets.size(); ++j) {
+        const double r = f[j] - targets[j].p;
+        s += targets[j].w * r * r;
+    }
+    if (std::isnan(s)) s = std::numeric_limits<double>::infinity();
+    return true;
+}
 
 // A cell of (ln a, ln b), with the shapes at its edges (each exp worked out
 // once, where the edge is made).
@@ -598,7 +692,8 @@ double LeastMassPerLogit(const std::vector<Target>& targets, double s) {
     return std::isfinite(need) ? need : 0.0;
 }
 
-Point2 LeastSquares(const std::vector<Target>& targets) {
+// `shared`: the corners other searches of the same statements share.
+Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = nullptr) {
     Point2 best;
     // The least variance a Beta of lower sum than the best must have, kept
     // with the best sum it was worked out for.
@@ -668,7 +763,16 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
     const auto later = [](const Cell& l, const Cell& r) { return l.bound > r.bound; };
     // Neighbouring cells share the corners on their common edge: each corner
     // is evaluated (and considered for a descent) once, when first needed.
-    CornerTable corners(targets.size());
+    // Each statement's X among the shared corners' (sharing only when all
+    // are there).
+    std::vector<std::size_t> sharedPlaces;
+    for (const Target& t : targets) {
+        if (shared != nullptr) sharedPlaces.push_back(shared->PlaceOf(t.hi));
+    }
+    for (const std::size_t place : sharedPlaces) {
+        if (place == SharedCorners::kNowhere) shared = nullptr;
+    }
+    CornerTable corners(targets.size(), shared);
     std::vector<FractionPoint> points;
     points.reserve(targets.size());
     for (const Target& t : targets) points.emplace_back(t.hi);
@@ -691,7 +795,8 @@ Point2 LeastSquares(const std::vector<Target>& targets) {
         return cornerTolerance;
     };
     const auto need = [&](Corner& c, std::size_t i) {
-        if (c.Need(targets, points, corners.values, i, tolerance())) consider(c);
+        if (c.Need(targets, points, corners.values, i, tolerance(), shared, sharedPlaces))
+            consider(c);
         return corners.values[c.first + i];
     };
     // The statements in the order the bounds take them: the one that last
@@ -1715,7 +1820,8 @@ struct Solution {
     bool closest = false;
 };
 
-std::optional<Solution> Solve(const SetShape& s, std::string& method, std::string& problem) {
+std::optional<Solution> Solve(const SetShape& s, std::string& method, std::string& problem,
+                              SharedCorners* shared) {
     Solution out;
     if (!s.sds.empty()) {
         method = "moments";
@@ -1770,7 +1876,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
     NormaliseWeights(targets);
     std::stable_sort(targets.begin(), targets.end(),
                      [](const Target& l, const Target& r) { return l.hi < r.hi; });
-    Point2 p = LeastSquares(targets);
+    Point2 p = LeastSquares(targets, shared);
     // Two distinct statements have an exact root; when the descent did not
     // reach it, the bracketing search does.
     const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
@@ -1887,7 +1993,10 @@ void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
 
 // `numbers`: whether to fill r.fitted (the refits of the conflict search
 // read only a, b and the judgements' results).
-FitResult Fit(const JudgementSet& set, bool numbers = true) {
+// `numbers`: whether the fitted distribution's numbers are worked out;
+// `shared`: least-squares corners shared with other fits of the same
+// statements.
+FitResult Fit(const JudgementSet& set, bool numbers = true, SharedCorners* shared = nullptr) {
     FitResult r;
     r.outcome = Outcome::Error;
     if (std::string problem = ValidateJudgements(set); !problem.empty()) {
@@ -1904,7 +2013,7 @@ FitResult Fit(const JudgementSet& set, bool numbers = true) {
         return r;
     }
     std::string problem;
-    const auto solution = Solve(s, r.method, problem);
+    const auto solution = Solve(s, r.method, problem, shared);
     if (!solution || !(solution->a > 0 && solution->b > 0) || !std::isfinite(solution->a) ||
         !std::isfinite(solution->b)) {
         r.note =
@@ -1995,6 +2104,10 @@ std::optional<Conflict> FindConflict(const JudgementSet& set, const FitResult& f
         double cross = 0;
     };
     std::vector<Candidate> candidates;
+    // The refits' least-squares searches share their corners' values.
+    std::vector<double> xs;
+    for (const Target& t : QuantileTargets(ShapeOf(set))) xs.push_back(t.hi);
+    SharedCorners shared(std::move(xs));
     const auto consider = [&](std::vector<std::size_t> group) {
         Candidate c;
         JudgementSet rest;
@@ -2003,7 +2116,7 @@ std::optional<Conflict> FindConflict(const JudgementSet& set, const FitResult& f
             c.rest.push_back(i);
             rest.judgements.push_back(set.judgements[i]);
         }
-        const FitResult f = Fit(rest, false);
+        const FitResult f = Fit(rest, false, &shared);
         if (!HasSolution(f.outcome)) return;
         const auto a = static_cast<double>(f.a);
         const auto b = static_cast<double>(f.b);

@@ -110,3 +110,33 @@ TEST(ConflictTest, ARouletteIsNamedByItsName) {
 }
 
 }  // namespace
+
+// The refits behind the conflict share the values of F they work out at the
+// corners of their searches; each must still end where the others fitted
+// alone end, to the bit. Quantile sets that no Beta meets, of five to
+// eight statements (singles and pairs refitted), whose others are met only
+// approximately or within half a point.
+TEST(ConflictTest, TheOthersMissAsMuchAsTheyDoFittedAlone) {
+    for (const char* line :
+         {"q 30.3 0.000606 q 32.4 0.00585 q 63.4 0.00806 q 89.0 0.0107 q 97.7 0.0119",
+          "q 9.6 0.612 q 25.2 0.644 q 39.2 0.666 q 73.2 0.758 q 86.3 0.828",
+          "q 65.1 0.687 q 74.8 0.720 q 79.3 0.801 q 79.7 0.898 q 86.1 0.906 q 88.0 0.938",
+          "q 12.3 0.000539 q 39.1 0.00295 q 39.9 0.0129 q 85.0 0.0396 q 92.1 0.0727 "
+          "q 94.9 0.0991",
+          "q 13.7 0.0144 q 34.5 0.0150 q 35.5 0.0228 q 57.5 0.147 q 58.8 0.151 q 97.6 0.658",
+          "q 2.0 0.495 q 8.2 0.844 q 10.6 0.913 q 18.4 0.967 q 19.2 0.982",
+          "q 3.6 0.0247 q 13.5 0.0396 q 44.4 0.0626 q 45.2 0.0636 q 47.0 0.0714 q 61.6 0.0847 "
+          "q 85.2 0.119"}) {
+        SCOPED_TRACE(line);
+        const fit::JudgementParse parse = fit::ParseJudgements(line);
+        ASSERT_TRUE(parse.ok()) << parse.error;
+        const fit::FitResult r = fit::FitJudgements(parse.set);
+        ASSERT_TRUE(r.conflict.has_value()) << r.note;
+        fit::JudgementSet rest;
+        for (const std::size_t i : r.conflict->against)
+            rest.judgements.push_back(parse.set.judgements[i]);
+        EXPECT_EQ(rest.judgements.size() + r.conflict->pulling.size(), parse.set.judgements.size());
+        const fit::FitResult without = fit::FitJudgements(rest);
+        EXPECT_EQ(r.conflict->worstWithout, fit::WorstMiss(without));
+    }
+}
