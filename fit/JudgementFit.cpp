@@ -848,7 +848,11 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
     // A cell that may hold a lower sum joins the heap with its bound.
     const auto offer = [&](Cell c) {
         if (tooNarrow(c) || tooWide(c) || explainedCell(c)) return;
-        c.bound = cellBound(c);
+        // A cell that holds the best point holds a sum no higher than the
+        // best, so its bound could drop it only within the margin: 0 stands
+        // for the bound, and its corners wait for its quarters.
+        const bool holdsBest = c.u0 <= best.u && best.u <= c.u1 && c.v0 <= best.v && best.v <= c.v1;
+        c.bound = holdsBest ? 0.0 : cellBound(c);
         if (ruledOut(c.bound)) return;
         heap.push_back(c);
         std::push_heap(heap.begin(), heap.end(), later);
