@@ -726,7 +726,12 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
     std::vector<Point2> starts;
     if (auto all = LogitNormalStart(targets, 0, targets.size() - 1)) starts.push_back(*all);
     starts.push_back({0, 0, 0});
-    for (Point2& p : starts) p.s = SumAt(targets, Clamp(p.u), Clamp(p.v));
+    // Their sums only order them and weigh them against a descent's end:
+    // the fraction's serve.
+    const ResidualsOf startSums(targets, Evaluation::Fraction);
+    std::vector<double> startResiduals(targets.size());
+    for (Point2& p : starts)
+        p.s = startSums.At(std::exp(Clamp(p.u)), std::exp(Clamp(p.v)), startResiduals);
     std::stable_sort(starts.begin(), starts.end(),
                      [](const Point2& l, const Point2& r) { return l.s < r.s; });
     for (const Point2& p : starts) {
