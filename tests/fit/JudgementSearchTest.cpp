@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
 #include <cstdio>
@@ -261,8 +262,8 @@ TEST(ShapeBounds, MostMassPerLogitBoundsEveryIntervalsMass) {
     double largestShare = 0;  // of a mass in its bound
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 7u);
-        std::vector<double> v;
-        for (const std::string& cell : row) v.push_back(std::stod(cell));
+        std::array<double, 7> v{};
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::stod(row[i]);
         const double a1 = v[0], b1 = v[1], lo = v[4], hi = v[5], mass = v[6];
         const double bound = fit::MostMassPerLogit(a1, b1) * (logit(hi) - logit(lo));
         EXPECT_LE(mass, bound * (1 + 1e-9)) << "Beta(" << v[2] << ", " << v[3] << ") in a1 " << a1
