@@ -403,7 +403,12 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // put the tail masses the statements ask for within reach of a lower sum
 // (LeastVariance) is dropped before any of its corners is evaluated: the
 // long ridge of ever larger a and b along one mean, where the corners' bound
-// stays zero at any cell size that is not tiny, ends there. The best sum
+// stays zero at any cell size that is not tiny, ends there. So is a cell
+// with a shape at most 1 whose Betas all put too little mass between two
+// statements (LeastMassPerLogit against MostMassPerLogit): the spread-out
+// Betas whose mass sits at the ends, where a large cell's corners span
+// every F. A cell that holds the best point is kept without its bound: it
+// holds a sum no higher than the best. The best sum
 // comes from Levenberg–Marquardt descents: first from the logit-normal start
 // through all points and then from the uniform distribution if it starts
 // lower than that descent ended, then from every corner whose sum beats the
@@ -424,6 +429,8 @@ constexpr double kExplained = 0.5;
 constexpr int kTopCells = 8;
 constexpr int kMaxCells = 60000;
 
+class SharedCorners;
+
 // A corner of the cells: F(X_i) there, each evaluated only when a cell's
 // bound needs it (NaN until then), and the weighted sum once all are. The
 // continued fraction gives F here, for every shape, with the error it may
@@ -432,8 +439,6 @@ constexpr int kMaxCells = 60000;
 // where one shape is small and the other large. The values of every corner
 // live in one array (`values`, k to a corner from `first`): a search visits
 // hundreds of corners.
-class SharedCorners;
-
 struct Corner {
     double u = 0;
     double v = 0;
@@ -456,9 +461,8 @@ struct Corner {
     }
 
     // F(X_i) here; true when this completed the corner. `points` are the
-    // statements' X with their logarithms.
-    // `shared`, when there are shared corners, is each statement's X's place
-    // among theirs.
+    // statements' X with their logarithms. `sharedCorners`, when there are
+    // any, give F (`sharedPlaces`: each statement's X's place among theirs).
     bool Need(const std::vector<Target>& targets, const std::vector<FractionPoint>& points,
               std::vector<double>& values, std::size_t i, double tolerance,
               SharedCorners* sharedCorners, const std::vector<std::size_t>& sharedPlaces);
