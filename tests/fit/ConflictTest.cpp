@@ -114,8 +114,8 @@ TEST(ConflictTest, ARouletteIsNamedByItsName) {
 // The refits behind the conflict share the values of F they work out at the
 // corners of their searches; each must still end where the others fitted
 // alone end, to the bit. Quantile sets that no Beta meets, of five to
-// eight statements (singles and pairs refitted), whose others are met only
-// approximately or within half a point.
+// seven statements (singles, and pairs up to six), whose others are met
+// only approximately or within half a point.
 TEST(ConflictTest, TheOthersMissAsMuchAsTheyDoFittedAlone) {
     for (const char* line :
          {"q 30.3 0.000606 q 32.4 0.00585 q 63.4 0.00806 q 89.0 0.0107 q 97.7 0.0119",
