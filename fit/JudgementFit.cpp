@@ -552,11 +552,8 @@ class CornerTable {
 class SharedCorners {
   public:
     // `xs`: the X of every statement the searches may take.
-    explicit SharedCorners(std::vector<double> xs) : xs_(std::move(xs)), table_(0) {
-        std::sort(xs_.begin(), xs_.end());
-        xs_.erase(std::unique(xs_.begin(), xs_.end()), xs_.end());
-        table_ = CornerTable(xs_.size());
-    }
+    explicit SharedCorners(std::vector<double> xs)
+        : xs_(SortedOnce(std::move(xs))), table_(xs_.size()) {}
 
     // The place of `x` among the X (kNowhere when it is not one of them).
     std::size_t PlaceOf(double x) const {
@@ -592,7 +589,13 @@ class SharedCorners {
     }
 
   private:
-    std::vector<double> xs_;
+    static std::vector<double> SortedOnce(std::vector<double> xs) {
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        return xs;
+    }
+
+    std::vector<double> xs_;  // before table_, which is made with their count
     CornerTable table_;
     std::vector<double> tolerances_;  // each value's (NaN until worked out)
     std::vector<double> errors_;
@@ -680,8 +683,10 @@ double MostVariance(const Cell& c) {
 // pairs. Such a Beta has w_i r_i² + w_j r_j² < s, and a shortfall g of
 // F(X_j) − F(X_i) from P_j − P_i costs at least g² w_i w_j / (w_i + w_j) of
 // that: the mass between them is above P_j − P_i − sqrt(s (1/w_i + 1/w_j)).
-double LeastMassPerLogit(const std::vector<Target>& targets, double s) {
-    const auto logit = [](double x) { return std::log(x) - std::log1p(-x); };
+// `points` are the statements' X with their logarithms.
+double LeastMassPerLogit(const std::vector<Target>& targets,
+                         const std::vector<FractionPoint>& points, double s) {
+    const auto logit = [&](std::size_t i) { return points[i].logX - points[i].logRest; };
     double need = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const Target& lo = targets[i];
@@ -690,7 +695,7 @@ double LeastMassPerLogit(const std::vector<Target>& targets, double s) {
             const Target& hi = targets[j];
             if (!(hi.lo == 0 && hi.hi > lo.hi && hi.hi < 1 && hi.w > 0 && hi.p > lo.p)) continue;
             const double mass = hi.p - lo.p - std::sqrt(s * (1 / lo.w + 1 / hi.w));
-            need = std::max(need, mass / (logit(hi.hi) - logit(lo.hi)));
+            need = std::max(need, mass / (logit(j) - logit(i)));
         }
     }
     return std::isfinite(need) ? need : 0.0;
@@ -698,6 +703,10 @@ double LeastMassPerLogit(const std::vector<Target>& targets, double s) {
 
 // `shared`: the corners other searches of the same statements share.
 Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = nullptr) {
+    // The statements' X with their logarithms, worked out once.
+    std::vector<FractionPoint> points;
+    points.reserve(targets.size());
+    for (const Target& t : targets) points.emplace_back(t.hi);
     Point2 best;
     // The least variance a Beta of lower sum than the best must have, kept
     // with the best sum it was worked out for.
@@ -762,7 +771,7 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
         if (!(c.a1 <= 1 || c.b1 <= 1)) return false;
         if (best.s != needMassFor) {
             needMassFor = best.s;
-            needMass = LeastMassPerLogit(targets, best.s * (1 - kMargin));
+            needMass = LeastMassPerLogit(targets, points, best.s * (1 - kMargin));
         }
         return MostMassPerLogit(c.a1, c.b1) * (1 + 1e-9) < needMass;
     };
@@ -782,9 +791,6 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
         if (place == SharedCorners::kNowhere) shared = nullptr;
     }
     CornerTable corners(targets.size(), shared);
-    std::vector<FractionPoint> points;
-    points.reserve(targets.size());
-    for (const Target& t : targets) points.emplace_back(t.hi);
     // The corners need F only to a small part of the residuals a lower sum
     // allows (about √(best / w)): the fraction stops at a thousandth of
     // that, relative, and never looser than kCornerMostTolerance, and the
