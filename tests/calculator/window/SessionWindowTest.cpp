@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -117,8 +116,6 @@ class SessionWindowTest : public QObject {
 
   private slots:
     void initTestCase() {
-        // The recent files go to a settings file of the tests' own.
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(dir_.isValid());
     }
 

@@ -7,6 +7,9 @@
 // already in the environment are kept.
 
 #include <QByteArray>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtGlobal>
 #include <cstring>
@@ -33,6 +36,17 @@ int main(int argc, char** argv) {
     }
     // The C locale pins the decimal separator to the point.
     SetIfUnset("LC_ALL", "C");
+    // Each run keeps its settings (the recent sessions) in a folder of its
+    // own: CTest runs the classes side by side, and none may see another's
+    // list or touch the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid()) {
+        qCritical("no folder for the tests' settings: %s",
+                  qPrintable(settingsFolder.errorString()));
+        return 2;
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     platform::qt::Application application(argc, argv);
     const std::map<std::string, std::function<std::unique_ptr<QObject>()>> classes = {
         {"StartupTest", [] { return MakeStartupTest(); }},
