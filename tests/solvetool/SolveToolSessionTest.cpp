@@ -6,6 +6,7 @@
 // are refused.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -358,8 +359,7 @@ TEST(SolveToolSessionTest, ErrorRowKeepsItsColumnsAndTypedTextItsField) {
 
 std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() /
-            ("vantrel-session-test-" +
-             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name))
+            ("vantrel-session-test-" + std::to_string(getpid()) + "-" + name))
         .string();
 }
 
