@@ -136,7 +136,9 @@ bool IsPercentRole(JudgementKind kind, std::size_t i) {
     return (kind == JudgementKind::Quantile && i == 0) || (kind == JudgementKind::Within && i == 2);
 }
 
-JudgementNumber& NumberSlot(Judgement& j, std::size_t i) {
+// The i-th number of a judgement (const or not, as the judgement is).
+template <class J>
+auto& NumberSlot(J& j, std::size_t i) {
     switch (j.kind) {
         case JudgementKind::Quantile:
             return i == 0 ? j.percent : j.x;
@@ -364,33 +366,33 @@ std::string NumberText(const JudgementNumber& n, int digits) {
 
 // The checks of one judgement's own numbers, by name.
 std::string CheckOne(const Judgement& j) {
-    const std::string name = JudgementName(j);
+    // Named only in a message: most judgements have none.
+    const auto name = [&] { return JudgementName(j); };
     if (j.kind == JudgementKind::Roulette) {
         const auto [at, e] = RouletteProblem(j);
         if (e.empty()) return {};
-        if (at < 0) return name + ": " + e;
+        if (at < 0) return name() + ": " + e;
         const auto k = static_cast<std::size_t>(at);
         const JudgementNumber& n = k < j.edges.size() ? j.edges[k] : j.chips[k - j.edges.size()];
-        return name + ": " + Quoted(NumberText(n, 6)) + ": " + e;
+        return name() + ": " + Quoted(NumberText(n, 6)) + ": " + e;
     }
     for (std::size_t k = 0; k < NumberCount(j.kind); ++k) {
-        Judgement copy = j;
-        const double v = NumberSlot(copy, k).value;
+        const double v = NumberSlot(j, k).value;
         const std::string_view role = NumberRole(j.kind, k);
         if (!std::isfinite(v)) {
-            return name + ": " + std::string(role) + " is not a number";
+            return name() + ": " + std::string(role) + " is not a number";
         }
         if (auto e = RangeError(role, IsPercentRole(j.kind, k), j.kind == JudgementKind::Sd, v,
                                 j.kind == JudgementKind::Mode);
             !e.empty()) {
-            return name + ": " + e;
+            return name() + ": " + e;
         }
     }
     if (IsQuantile(j) && !(std::isfinite(j.weight.value) && j.weight.value > 0)) {
-        return name + ": the weight W must be above 0";
+        return name() + ": the weight W must be above 0";
     }
     if (j.kind == JudgementKind::Within && !(j.x.value < j.upper.value)) {
-        return name + ": the lower end L must be below the upper end U";
+        return name() + ": the lower end L must be below the upper end U";
     }
     return {};
 }
@@ -414,13 +416,11 @@ JudgementNumber Judgement::Percent() const {
 
 bool Judgement::operator==(const Judgement& other) const {
     if (kind != other.kind) return false;
-    Judgement l = *this;
-    Judgement r = other;
     for (std::size_t k = 0; k < NumberCount(kind); ++k) {
-        if (!(NumberSlot(l, k) == NumberSlot(r, k))) return false;
+        if (!(NumberSlot(*this, k) == NumberSlot(other, k))) return false;
     }
     if (kind == JudgementKind::Roulette) return edges == other.edges && chips == other.chips;
-    return !IsQuantile(l) || l.weight == r.weight;
+    return !IsQuantile(*this) || weight == other.weight;
 }
 
 bool IsWeighed(JudgementKind kind) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -407,9 +408,13 @@ std::optional<Point2> LogitNormalStart(const std::vector<Target>& targets, std::
 // with a shape at most 1 whose Betas all put too little mass between two
 // statements (LeastMassPerLogit against MostMassPerLogit): the spread-out
 // Betas whose mass sits at the ends, where a large cell's corners span
-// every F. A cell that holds the best point is kept without its bound: it
-// holds a sum no higher than the best. The best sum
-// comes from Levenberg–Marquardt descents: first from the logit-normal start
+// every F. So is a cell outside the box that holds every Beta within
+// sqrt(best / w) of both the outermost statements' percentages (ReachOf):
+// the valley of Betas that come near the statements one at a time, where
+// each F's range over a cell holds its P long after the cell is far from
+// any Beta that meets them together. A cell that holds the best point is
+// kept without its bound: it holds a sum no higher than the best. The best
+// sum comes from Levenberg–Marquardt descents: first from the logit-normal start
 // through all points and then from the uniform distribution if it starts
 // lower than that descent ended, then from every corner whose sum beats the
 // best and from every surviving cell that has shrunk to kLeaf without being
@@ -701,6 +706,21 @@ double LeastMassPerLogit(const std::vector<Target>& targets,
     return std::isfinite(need) ? need : 0.0;
 }
 
+// The box of (ln a, ln b) that holds every Beta whose weighted sum is below
+// `s`, by statements i and j (X_i < X_j): such a Beta is within sqrt(s / w)
+// of both percentages (PairReach). `from`: a point near the answer, where
+// the box's roots start. The whole search's box when there is none.
+ShapeBox ReachOf(const std::vector<Target>& targets, std::size_t i, std::size_t j, double s,
+                 const Point2& from) {
+    constexpr ShapeBox kAll{kLogMin, kLogMax, kLogMin, kLogMax};
+    const Target& lo = targets[i];
+    const Target& hi = targets[j];
+    if (!(lo.lo == 0 && hi.lo == 0 && lo.w > 0 && hi.w > 0 && std::isfinite(s))) return kAll;
+    return PairReach({lo.hi, lo.p, std::sqrt(s / lo.w)}, {hi.hi, hi.p, std::sqrt(s / hi.w)}, from.u,
+                     from.v, kAll)
+        .value_or(kAll);
+}
+
 // `shared`: the corners other searches of the same statements share.
 Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = nullptr) {
     // The statements' X with their logarithms, worked out once.
@@ -774,6 +794,18 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
             needMass = LeastMassPerLogit(targets, points, best.s * (1 - kMargin));
         }
         return MostMassPerLogit(c.a1, c.b1) * (1 + 1e-9) < needMass;
+    };
+    // A cell outside the box that holds every Beta of lower sum, by the
+    // outermost two statements, is ruled out (the box worked out again when
+    // the best sum changes).
+    double reachFor = std::numeric_limits<double>::quiet_NaN();
+    ShapeBox reach;
+    const auto outOfReach = [&](const Cell& c) {
+        if (best.s != reachFor) {
+            reachFor = best.s;
+            reach = ReachOf(targets, 0, targets.size() - 1, best.s, best);
+        }
+        return c.u1 < reach.u0 || c.u0 > reach.u1 || c.v1 < reach.v0 || c.v0 > reach.v1;
     };
     const auto consider = [&](const Corner& c) {
         if (c.s < best.s * (1 - kMargin)) descend({c.u, c.v, c.s});
@@ -862,7 +894,7 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
     std::vector<Cell> heap;
     // A cell that may hold a lower sum joins the heap with its bound.
     const auto offer = [&](Cell c) {
-        if (tooNarrow(c) || tooWide(c) || explainedCell(c)) return;
+        if (outOfReach(c) || tooNarrow(c) || tooWide(c) || explainedCell(c)) return;
         // A cell that holds the best point holds a sum no higher than the
         // best, so its bound could drop it only within the margin: 0 stands
         // for the bound, and its corners wait for its quarters.
@@ -891,7 +923,7 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
         Cell c = heap.back();
         heap.pop_back();
         if (ruledOut(c.bound)) break;  // the lowest bound left: nothing lower remains
-        if (tooNarrow(c) || tooWide(c)) continue;
+        if (outOfReach(c) || tooNarrow(c) || tooWide(c)) continue;
         const double um = (c.u0 + c.u1) / 2;
         const double vm = (c.v0 + c.v1) / 2;
         if (explainedCell(c)) continue;

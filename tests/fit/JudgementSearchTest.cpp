@@ -274,6 +274,50 @@ TEST(ShapeBounds, MostMassPerLogitBoundsEveryIntervalsMass) {
     EXPECT_GT(largestShare, 0.75);
 }
 
+// The box that holds every Beta within two quantile bands holds the four
+// Betas R finds through the bands' corners, and is wider only by the
+// allowance for its own roots: X anywhere, close together or near an end,
+// bands from 1e-5 wide to a third of the room, roots started where the
+// search starts them, from a Beta within both bands. Bands that reach an
+// end or each other give no box.
+TEST(ShapeBounds, PairReachHoldsTheBetasThroughTheBandsCorners) {
+    const auto rows = testsupport::ReadReferenceTable(VANTREL_PAIR_REACH_TABLE);
+    ASSERT_GE(rows.size(), 50u) << "table " << VANTREL_PAIR_REACH_TABLE << " missing or short";
+    const fit::ShapeBox limits{std::log(1e-6), std::log(1e12), std::log(1e-6), std::log(1e12)};
+    double widest = 0;  // the most the box reaches past R's corners
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 12u);
+        std::array<double, 12> v{};
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::stod(row[i]);
+        const fit::QuantileBand lower{v[0], v[1], v[2]};
+        const fit::QuantileBand upper{v[3], v[4], v[5]};
+        const auto box = fit::PairReach(lower, upper, v[6], v[7], limits);
+        ASSERT_TRUE(box.has_value())
+            << "no box for " << row[0] << " " << row[1] << " " << row[3] << " " << row[4];
+        // R's roots are good to about 1e-10 in ln a and ln b.
+        constexpr double kR = 1e-8;
+        EXPECT_LE(box->u0, v[8] + kR) << row[0] << " " << row[3];
+        EXPECT_GE(box->u1, v[9] - kR) << row[0] << " " << row[3];
+        EXPECT_LE(box->v0, v[10] + kR) << row[0] << " " << row[3];
+        EXPECT_GE(box->v1, v[11] - kR) << row[0] << " " << row[3];
+        widest =
+            std::max({widest, v[8] - box->u0, box->u1 - v[9], v[10] - box->v0, box->v1 - v[11]});
+    }
+    std::printf("widest reach past the corners' Betas: %.3g\n", widest);
+    EXPECT_LT(widest, 1e-3);
+
+    struct Outside {
+        const char* what;
+        fit::QuantileBand lower, upper;
+    };
+    for (const Outside& c : {Outside{"lower band reaches 0", {0.2, 0.05, 0.05}, {0.6, 0.9, 0.01}},
+                             Outside{"upper band reaches 1", {0.2, 0.1, 0.01}, {0.6, 0.9, 0.1}},
+                             Outside{"bands meet", {0.2, 0.4, 0.06}, {0.6, 0.5, 0.05}},
+                             Outside{"X not in order", {0.6, 0.1, 0.01}, {0.2, 0.9, 0.01}}}) {
+        EXPECT_FALSE(fit::PairReach(c.lower, c.upper, 0, 0, limits).has_value()) << c.what;
+    }
+}
+
 // The distribution function at X along a family, t = ln k.
 struct Family {
     bool mode = true;
