@@ -44,10 +44,42 @@ using Policy =
 constexpr double kLogMin = -13.815510557964274;  // ln 1e-6
 constexpr double kLogMax = 27.631021115928547;   // ln 1e12
 
+// The last values of F worked out, by their arguments: a least-squares
+// answer's F is worked out by the search's last step and again for its
+// verdict, and the conflict search's refits ask for the others' again.
+class RecentCdfValues {
+  public:
+    const double* Find(double a, double b, double x) const {
+        for (const Entry& e : entries_) {
+            if (e.a == a && e.b == b && e.x == x) return &e.f;
+        }
+        return nullptr;
+    }
+
+    void Keep(double a, double b, double x, double f) {
+        entries_[next_] = {a, b, x, f};
+        next_ = (next_ + 1) % entries_.size();
+    }
+
+  private:
+    struct Entry {
+        double a = std::numeric_limits<double>::quiet_NaN();  // NaN matches nothing
+        double b = 0;
+        double x = 0;
+        double f = 0;
+    };
+    std::array<Entry, 16> entries_{};
+    std::size_t next_ = 0;
+};
+
 double Cdf(double a, double b, double x) {
     if (!(x > 0)) return 0;
     if (!(x < 1)) return 1;
-    return IncompleteBeta(a, b, x);
+    thread_local RecentCdfValues recent;
+    if (const double* known = recent.Find(a, b, x)) return *known;
+    const double f = IncompleteBeta(a, b, x);
+    recent.Keep(a, b, x, f);
+    return f;
 }
 
 // How a descent evaluates F: to the last bit, or by the continued fraction

@@ -31,8 +31,10 @@ double MostMassPerLogit(double a1, double b1) {
 
 namespace {
 
-// F at the two statements' X at (u, v) = (ln a, ln b), by the fraction to
-// the library's precision, with the larger of their declared errors.
+// F at the two statements' X at (u, v) = (ln a, ln b), by the fraction
+// (where it may stop at kPairTolerance, relative: the roots need no more),
+// with the larger of their declared errors.
+constexpr double kPairTolerance = 1e-10;
 std::array<double, 2> PairAt(const FractionPoint& lower, const FractionPoint& upper, double u,
                              double v, double& error) {
     const double a = std::exp(u);
@@ -42,7 +44,7 @@ std::array<double, 2> PairAt(const FractionPoint& lower, const FractionPoint& up
     std::array<double, 2> f{};
     if (a >= 0.01 && b >= 0.01) {
         const FractionAtShapes shapes(a, b);
-        f = {shapes.At(lower, &el), shapes.At(upper, &eu)};
+        f = {shapes.At(lower, &el, kPairTolerance), shapes.At(upper, &eu, kPairTolerance)};
     } else {
         f = {IncompleteBetaFractionAnyShape(a, b, lower.x, &el),
              IncompleteBetaFractionAnyShape(a, b, upper.x, &eu)};
