@@ -164,12 +164,17 @@ double SumAt(const std::vector<Target>& targets, double u, double v) {
 // each is Residual's.
 class ResidualsOf {
   public:
-    ResidualsOf(const std::vector<Target>& targets, Evaluation e) : targets_(targets), e_(e) {
+    // `points`: the statements' X with their logarithms, when the caller
+    // has them (else they are worked out here).
+    ResidualsOf(const std::vector<Target>& targets, Evaluation e,
+                const std::vector<FractionPoint>* points = nullptr)
+        : targets_(targets), e_(e), points_(points) {
         shared_ = e == Evaluation::Fraction;
         for (const Target& t : targets) shared_ = shared_ && t.lo == 0 && t.hi > 0 && t.hi < 1;
-        if (!shared_) return;
-        points_.reserve(targets.size());
-        for (const Target& t : targets) points_.emplace_back(t.hi);
+        if (!shared_ || points_ != nullptr) return;
+        own_.reserve(targets.size());
+        for (const Target& t : targets) own_.emplace_back(t.hi);
+        points_ = &own_;
     }
 
     // The residuals at (a, b) into `r`; the weighted sum (infinite when any
@@ -180,7 +185,7 @@ class ResidualsOf {
             const FractionAtShapes shapes(a, b);
             double error = 0;
             for (std::size_t i = 0; i < targets_.size(); ++i) {
-                r[i] = shapes.At(points_[i], &error) - targets_[i].p;
+                r[i] = shapes.At((*points_)[i], &error) - targets_[i].p;
                 s += targets_[i].w * r[i] * r[i];
             }
         } else {
@@ -196,7 +201,8 @@ class ResidualsOf {
     const std::vector<Target>& targets_;
     Evaluation e_;
     bool shared_ = false;
-    std::vector<FractionPoint> points_;
+    const std::vector<FractionPoint>* points_ = nullptr;
+    std::vector<FractionPoint> own_;
 };
 
 // A minimum already found, with its residuals.
@@ -219,14 +225,16 @@ constexpr double kSameBasin = 1e-3;
 // derivatives' noise (below kSettleNoise, a step not half the last; taking
 // it would only wander along the valley's floor). A step is kept unless it
 // raises the sum beyond rounding. Only the answer is settled, once. `r`
-// holds the residuals at `p` and follows it.
+// holds the residuals at `p` and follows it; `points`, the statements' X
+// with their logarithms, if known.
 constexpr int kSettleSteps = 8;
 constexpr double kSettleNoise = 1e-9;
 
-void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& r) {
+void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& r,
+            const std::vector<FractionPoint>* points = nullptr) {
     constexpr double kHalfStep = 1e-5;
     const std::size_t k = targets.size();
-    const ResidualsOf residuals(targets, Evaluation::Fraction);
+    const ResidualsOf residuals(targets, Evaluation::Fraction, points);
     const ResidualsOf exact(targets, Evaluation::Exact);
     std::vector<double> trial(k);
     std::array<std::vector<double>, 4> around;  // at a higher, a lower, b higher, b lower
@@ -281,15 +289,17 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
 // residuals of the accepted point are kept for the next derivatives (and
 // left in `r`). A descent that reaches the basin of a minimum in `found`
 // stops there (`joined`): it would end at that minimum, and only a lower one
-// matters. `e` says how F is evaluated.
+// matters. `e` says how F is evaluated; `points`, if known, the statements'
+// X with their logarithms.
 Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
                const std::vector<Minimum>& found, std::vector<double>& r, bool& joined,
-               Evaluation e = Evaluation::Exact) {
+               Evaluation e = Evaluation::Exact,
+               const std::vector<FractionPoint>* points = nullptr) {
     joined = false;
     p.u = Clamp(p.u);
     p.v = Clamp(p.v);
     const std::size_t k = targets.size();
-    const ResidualsOf residuals(targets, e);
+    const ResidualsOf residuals(targets, e, points);
     r.assign(k, 0);
     std::vector<double> trial(k);
     p.s = residuals.At(std::exp(p.u), std::exp(p.v), r);
@@ -376,10 +386,11 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
 // A descent from a start that may be far, by the continued fraction; the
 // sum and residuals at its end (left in `r`) are exact. Its end is within
 // rounding of the exact function's minimum, where only the answer is
-// settled.
-Point2 DescendFromAfar(const std::vector<Target>& targets, Point2 start, std::vector<double>& r) {
+// settled. `points`: the statements' X with their logarithms, if known.
+Point2 DescendFromAfar(const std::vector<Target>& targets, Point2 start, std::vector<double>& r,
+                       const std::vector<FractionPoint>* points = nullptr) {
     bool joined = false;
-    Point2 end = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction);
+    Point2 end = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction, points);
     end.s = ResidualsOf(targets, Evaluation::Exact).At(std::exp(end.u), std::exp(end.v), r);
     return end;
 }
@@ -773,7 +784,7 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
     std::vector<double> bestResiduals;
     const auto descend = [&](Point2 start) {
         std::vector<double> r;
-        const Point2 end = DescendFromAfar(targets, start, r);
+        const Point2 end = DescendFromAfar(targets, start, r, &points);
         explained.emplace_back(Clamp(start.u), Clamp(start.v));
         explained.emplace_back(end.u, end.v);
         if (end.s < best.s) {
@@ -782,7 +793,7 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
         }
     };
     const auto settled = [&] {
-        if (!bestResiduals.empty()) Settle(targets, best, bestResiduals);
+        if (!bestResiduals.empty()) Settle(targets, best, bestResiduals, &points);
         return best;
     };
     // The logit-normal start through all points and the uniform distribution,
@@ -793,7 +804,7 @@ Point2 LeastSquares(const std::vector<Target>& targets, SharedCorners* shared = 
     starts.push_back({0, 0, 0});
     // Their sums only order them and weigh them against a descent's end:
     // the fraction's serve.
-    const ResidualsOf startSums(targets, Evaluation::Fraction);
+    const ResidualsOf startSums(targets, Evaluation::Fraction, &points);
     std::vector<double> startResiduals(targets.size());
     for (Point2& p : starts)
         p.s = startSums.At(std::exp(Clamp(p.u)), std::exp(Clamp(p.v)), startResiduals);
@@ -2028,7 +2039,23 @@ std::string BeyondChips(const Judgement& roulette, const JudgementResult& r, dou
 
 // The outcome and the note of r, whose Beta, judgements and alternatives are
 // in place; `closest` when the method's family has no member that meets them.
-void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
+// `words`: whether the note is written (the outcome always is).
+void SetVerdict(const JudgementSet& set, bool closest, FitResult& r, bool words = true) {
+    if (!words) {
+        bool missed = false;
+        std::string chipsMissed;
+        for (const JudgementResult& j : r.judgements) {
+            if (j.met) continue;
+            const Judgement& asked = set.judgements[j.index];
+            if (IsRoulette(asked)) {
+                chipsMissed = RouletteMisses(asked, j);
+            } else {
+                missed = true;
+            }
+        }
+        r.outcome = missed || !chipsMissed.empty() ? Outcome::Approximate : Outcome::Fit;
+        return;
+    }
     std::vector<std::string> gives;
     std::vector<std::string> misses;
     std::string chipsMissed;
@@ -2074,12 +2101,16 @@ void SetVerdict(const JudgementSet& set, bool closest, FitResult& r) {
     }
 }
 
-// `numbers`: whether to fill r.fitted (the refits of the conflict search
-// read only a, b and the judgements' results).
-// `numbers`: whether the fitted distribution's numbers are worked out;
-// `shared`: least-squares corners shared with other fits of the same
-// statements.
-FitResult Fit(const JudgementSet& set, bool numbers = true, SharedCorners* shared = nullptr) {
+// What a fit works out beyond its outcome, a, b and the judgements'
+// results (the conflict search's refits read only those).
+struct FitWork {
+    bool numbers = true;  // the fitted distribution's numbers
+    bool note = true;     // the verdict in words
+    SharedCorners* shared =
+        nullptr;  // least-squares corners shared with other fits of the same statements
+};
+
+FitResult Fit(const JudgementSet& set, const FitWork& work = {}) {
     FitResult r;
     r.outcome = Outcome::Error;
     if (std::string problem = ValidateJudgements(set); !problem.empty()) {
@@ -2096,7 +2127,7 @@ FitResult Fit(const JudgementSet& set, bool numbers = true, SharedCorners* share
         return r;
     }
     std::string problem;
-    const auto solution = Solve(s, r.method, problem, shared);
+    const auto solution = Solve(s, r.method, problem, work.shared);
     if (!solution || !(solution->a > 0 && solution->b > 0) || !std::isfinite(solution->a) ||
         !std::isfinite(solution->b)) {
         r.note =
@@ -2114,11 +2145,11 @@ FitResult Fit(const JudgementSet& set, bool numbers = true, SharedCorners* share
         error.note = std::move(problem);
         return error;
     }
-    if (numbers) r.fitted = Numbers(set, solution->a, solution->b);
+    if (work.numbers) r.fitted = Numbers(set, solution->a, solution->b);
     for (const auto& [a, b] : solution->others) {
         r.alternatives.push_back({a, b, a / (a + b), a + b});
     }
-    SetVerdict(set, solution->closest, r);
+    SetVerdict(set, solution->closest, r, work.note);
     return r;
 }
 
@@ -2199,7 +2230,7 @@ std::optional<Conflict> FindConflict(const JudgementSet& set, const FitResult& f
             c.rest.push_back(i);
             rest.judgements.push_back(set.judgements[i]);
         }
-        const FitResult f = Fit(rest, false, &shared);
+        const FitResult f = Fit(rest, {.numbers = false, .note = false, .shared = &shared});
         if (!HasSolution(f.outcome)) return;
         const auto a = static_cast<double>(f.a);
         const auto b = static_cast<double>(f.b);
@@ -2748,7 +2779,7 @@ FitResult FitJudgements(const JudgementSet& set, const FitOptions& options) {
     // Boost evaluates in its own precision; what its work does to the
     // floating-point flags must not reach the calculator's next calculation.
     const platform::fp::KeptFloatStatus kept;
-    FitResult r = Fit(set, options.fittedNumbers);
+    FitResult r = Fit(set, {.numbers = options.fittedNumbers});
     if (options.conflicts) {
         r.conflict = FindConflict(set, r);
         NoteConflict(r);
