@@ -176,6 +176,9 @@ class ResidualsOf {
         for (const Target& t : targets) own_.emplace_back(t.hi);
         points_ = &own_;
     }
+    // It may point at its own points: not copied.
+    ResidualsOf(const ResidualsOf&) = delete;
+    ResidualsOf& operator=(const ResidualsOf&) = delete;
 
     // The residuals at (a, b) into `r`; the weighted sum (infinite when any
     // is NaN).
