@@ -34,7 +34,7 @@ namespace {
 // F at the two statements' X at (u, v) = (ln a, ln b), by the fraction
 // (where it may stop at kPairTolerance, relative: the roots need no more),
 // with the larger of their declared errors.
-constexpr double kPairTolerance = 1e-10;
+constexpr double kPairTolerance = 1e-8;
 std::array<double, 2> PairAt(const FractionPoint& lower, const FractionPoint& upper, double u,
                              double v, double& error) {
     const double a = std::exp(u);
