@@ -2493,14 +2493,15 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
                          [](const Target& l, const Target& r) { return l.hi < r.hi; });
         // A move is shown to a few digits: the descent from the fit's Beta
         // runs on the continued fraction alone (within 1e-12 of F; in a flat
-        // valley it may stop about 1e-6 from the bottom in a), unsettled, and
-        // only its sum is taken exactly.
+        // valley it may stop about 1e-6 from the bottom in a), unsettled.
         std::vector<double> r;
         bool joined = false;
         Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
                            Evaluation::Fraction);
-        p.s = SumAt(targets, p.u, p.v);
+        // The exact sum decides only whether two statements' root is
+        // bracketed instead, and whether any Beta could be evaluated.
         const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
+        if (pair || !std::isfinite(p.s)) p.s = SumAt(targets, p.u, p.v);
         if (pair && !(p.s < 1e-26)) {
             if (const auto q = BracketedPair(targets[0], targets[1])) {
                 const double qs = SumAt(targets, q->u, q->v);
