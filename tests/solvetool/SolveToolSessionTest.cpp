@@ -364,7 +364,7 @@ std::string TempPath(const std::string& name) {
 }
 
 std::string WriteFile(const std::string& name, const std::string& text) {
-    const std::string path = TempPath(name);
+    std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -471,7 +471,7 @@ TEST(SolveToolSessionTest, ModelCodeParsesInItsLanguage) {
     if (!Installed("python3")) GTEST_SKIP() << "python3 is not installed";
     for (const std::string& session : {kExample, kHandMade}) {
         for (const std::string format : {"pymc", "scipy", "preliz"}) {
-            SCOPED_TRACE(session + " " + format);
+            SCOPED_TRACE(::testing::Message() << session << " " << format);
             const std::string path =
                 WriteFile(format + ".py", RunTool({"--session", session, "--format", format}).out);
             EXPECT_EQ(
