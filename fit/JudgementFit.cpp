@@ -2109,8 +2109,8 @@ void SetVerdict(const JudgementSet& set, bool closest, FitResult& r, bool words 
 struct FitWork {
     bool numbers = true;  // the fitted distribution's numbers
     bool note = true;     // the verdict in words
-    SharedCorners* shared =
-        nullptr;  // least-squares corners shared with other fits of the same statements
+    // Least-squares corners shared with other fits of the same statements.
+    SharedCorners* shared = nullptr;
 };
 
 FitResult Fit(const JudgementSet& set, const FitWork& work = {}) {
