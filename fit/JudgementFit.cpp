@@ -156,6 +156,48 @@ double SumAt(const std::vector<Target>& targets, double u, double v) {
     return WeightedSum(targets, std::exp(u), std::exp(v));
 }
 
+// The fraction's values at the first few shapes that a run of descents
+// evaluates, kept for the next descents from the same start: the
+// sensitivity's refits all start at the fit, where each statement but a
+// moved X has the value it had in the refit before. A kept value is the
+// same double the fraction gives again.
+class KeptShapes {
+  public:
+    struct Entry {
+        double a = 0;
+        double b = 0;
+        FractionAtShapes shapes;
+        std::vector<std::pair<double, double>> values;  // X and F there
+
+        double At(const FractionPoint& p) {
+            for (const auto& [x, f] : values) {
+                if (x == p.x) return f;
+            }
+            double error = 0;
+            const double f = shapes.At(p, &error);
+            values.emplace_back(p.x, f);
+            return f;
+        }
+    };
+
+    KeptShapes() { entries_.reserve(kMost); }
+
+    // The entry of (a, b), made now while there is room; none when neither.
+    Entry* Find(double a, double b) {
+        for (Entry& e : entries_) {
+            if (e.a == a && e.b == b) return &e;
+        }
+        if (entries_.size() == kMost) return nullptr;
+        entries_.push_back({a, b, FractionAtShapes(a, b), {}});
+        return &entries_.back();
+    }
+
+  private:
+    // A descent's start and the two shapes of its first derivatives.
+    static constexpr std::size_t kMost = 3;
+    std::vector<Entry> entries_;
+};
+
 // F − P for a set's statements at one (a, b) after another, as Residual
 // takes them (exactly, or by the fraction). Quantile statements by the
 // fraction share the work that depends on the shapes alone
@@ -167,8 +209,8 @@ class ResidualsOf {
     // `points`: the statements' X with their logarithms, when the caller
     // has them (else they are worked out here).
     ResidualsOf(const std::vector<Target>& targets, Evaluation e,
-                const std::vector<FractionPoint>* points = nullptr)
-        : targets_(targets), e_(e), points_(points) {
+                const std::vector<FractionPoint>* points = nullptr, KeptShapes* kept = nullptr)
+        : targets_(targets), e_(e), points_(points), kept_(kept) {
         shared_ = e == Evaluation::Fraction;
         for (const Target& t : targets) shared_ = shared_ && t.lo == 0 && t.hi > 0 && t.hi < 1;
         if (!shared_ || points_ != nullptr) return;
@@ -184,7 +226,14 @@ class ResidualsOf {
     // is NaN).
     double At(double a, double b, std::vector<double>& r) const {
         double s = 0;
-        if (shared_ && a >= 0.01 && b >= 0.01) {
+        KeptShapes::Entry* kept = nullptr;
+        if (shared_ && a >= 0.01 && b >= 0.01 && kept_ != nullptr) kept = kept_->Find(a, b);
+        if (kept != nullptr) {
+            for (std::size_t i = 0; i < targets_.size(); ++i) {
+                r[i] = kept->At((*points_)[i]) - targets_[i].p;
+                s += targets_[i].w * r[i] * r[i];
+            }
+        } else if (shared_ && a >= 0.01 && b >= 0.01) {
             const FractionAtShapes shapes(a, b);
             double error = 0;
             for (std::size_t i = 0; i < targets_.size(); ++i) {
@@ -206,6 +255,7 @@ class ResidualsOf {
     bool shared_ = false;
     const std::vector<FractionPoint>* points_ = nullptr;
     std::vector<FractionPoint> own_;
+    KeptShapes* kept_ = nullptr;
 };
 
 // A minimum already found, with its residuals.
@@ -293,16 +343,19 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
 // left in `r`). A descent that reaches the basin of a minimum in `found`
 // stops there (`joined`): it would end at that minimum, and only a lower one
 // matters. `e` says how F is evaluated; `points`, if known, the statements'
-// X with their logarithms.
+// X with their logarithms. With `placedWithin`, the descent stops as soon as
+// its steps place the minimum within that in ln a + ln b (see below);
+// without, it runs until the sum stops falling. `kept`: values kept from
+// descents before this one.
 Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
                const std::vector<Minimum>& found, std::vector<double>& r, bool& joined,
-               Evaluation e = Evaluation::Exact,
-               const std::vector<FractionPoint>* points = nullptr) {
+               Evaluation e = Evaluation::Exact, const std::vector<FractionPoint>* points = nullptr,
+               double placedWithin = 0, KeptShapes* kept = nullptr) {
     joined = false;
     p.u = Clamp(p.u);
     p.v = Clamp(p.v);
     const std::size_t k = targets.size();
-    const ResidualsOf residuals(targets, e, points);
+    const ResidualsOf residuals(targets, e, points, kept);
     r.assign(k, 0);
     std::vector<double> trial(k);
     p.s = residuals.At(std::exp(p.u), std::exp(p.v), r);
@@ -323,6 +376,10 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
     // Forward differences: their error (about the step) only slows the last
     // Newton steps a little, and they cost half the evaluations of central ones.
     constexpr double kStep = 1e-7;
+    // Below this the forward differences' noise moves a step (refits only).
+    constexpr double kNoiseStep = 1e-6;
+    double lastTaken = std::numeric_limits<double>::infinity();
+    double lastRatio = 1;
     for (int step = 0; step < maxSteps && p.s > 1e-32; ++step) {
         const double a = std::exp(p.u);
         const double b = std::exp(p.v);
@@ -379,9 +436,28 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
             const double expected =
                 -(2 * (gu * du + gv * dv) + auu * du * du + 2 * auv * du * dv + avv * dv * dv);
             if (!(expected > 1e-14 * p.s)) break;
+            // A step this small that does not lower the sum is within the
+            // derivatives' noise of the minimum: damping it would only try
+            // smaller steps of the same noise.
+            if (placedWithin > 0 && std::fabs(du) + std::fabs(dv) < kNoiseStep) break;
             lambda *= 10;
         }
         if (!moved || stepSize < 1e-12 || inBasin()) break;
+        if (placedWithin > 0 && lambda < 1e-2) {
+            // Undamped steps near a minimum shrink by a rate of their own
+            // (faster where the residuals vanish), taken as the larger of
+            // the last two ratios of steps: the distance left is about the
+            // last step times rate / (1 - rate). Below 1e-6 the
+            // forward differences' noise moves the steps; one that does not
+            // halve the last has reached that floor, and the sum's rounding
+            // would only let the descent wander along it.
+            const double ratio = stepSize / lastTaken;
+            const double rate = std::max(ratio, lastRatio);
+            lastTaken = stepSize;
+            lastRatio = ratio;
+            if (rate < 0.5 && stepSize * rate / (1 - rate) < placedWithin) break;
+            if (stepSize < kNoiseStep && !(ratio <= 0.5)) break;
+        }
     }
     return p;
 }
@@ -2375,11 +2451,43 @@ std::optional<double> MovedTurn(const G& g, const E& exact, double t0, int side)
     return std::nullopt;
 }
 
+// How closely a least-squares refit places its minimum, in ln a + ln b.
+constexpr double kRefitPlaced = 1e-8;
+
+// A moved quantile set's fit from (a0, b0): its statements sorted by X, with
+// weights by their ratio to the largest. None when no Beta could be
+// evaluated.
+std::optional<std::pair<double, double>> RefitQuantiles(const std::vector<Target>& targets,
+                                                        double a0, double b0, KeptShapes& kept) {
+    // A move is shown to a few digits: the descent from the fit's Beta runs
+    // on the continued fraction alone (within 1e-12 of F; in a flat valley it
+    // may stop about 1e-6 from the bottom in a), unsettled, and stops once
+    // its steps place the minimum within kRefitPlaced.
+    std::vector<double> r;
+    bool joined = false;
+    Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
+                       Evaluation::Fraction, nullptr, kRefitPlaced, &kept);
+    // The exact sum decides only whether two statements' root is bracketed
+    // instead, and whether any Beta could be evaluated.
+    const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
+    if (pair || !std::isfinite(p.s)) p.s = SumAt(targets, p.u, p.v);
+    if (pair && !(p.s < 1e-26)) {
+        if (const auto q = BracketedPair(targets[0], targets[1])) {
+            const double qs = SumAt(targets, q->u, q->v);
+            if (qs < p.s) p = {q->u, q->v, qs};
+        }
+    }
+    const std::pair ab{std::exp(p.u), std::exp(p.v)};
+    if (!std::isfinite(p.s) || !(ab.first > 0 && ab.second > 0)) return std::nullopt;
+    if (!(std::isfinite(ab.first) && std::isfinite(ab.second))) return std::nullopt;
+    return ab;
+}
+
 // A moved set's fit, from the fit (a0, b0) of the set before the move.
 // `unmetSide` is 0, or for a family with one statement that no member met,
 // the side of P that F was on at the fit (+1 above, −1 below).
 std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a0, double b0,
-                                               int unmetSide = 0) {
+                                               int unmetSide, KeptShapes& kept) {
     if (!ValidateJudgements(set).empty() || !RepeatProblem(set).empty()) return std::nullopt;
     const SetShape s = ShapeOf(set);
     if (!MethodProblem(s).empty()) return std::nullopt;
@@ -2491,25 +2599,9 @@ std::optional<std::pair<double, double>> Refit(const JudgementSet& set, double a
         NormaliseWeights(targets);
         std::stable_sort(targets.begin(), targets.end(),
                          [](const Target& l, const Target& r) { return l.hi < r.hi; });
-        // A move is shown to a few digits: the descent from the fit's Beta
-        // runs on the continued fraction alone (within 1e-12 of F; in a flat
-        // valley it may stop about 1e-6 from the bottom in a), unsettled.
-        std::vector<double> r;
-        bool joined = false;
-        Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
-                           Evaluation::Fraction);
-        // The exact sum decides only whether two statements' root is
-        // bracketed instead, and whether any Beta could be evaluated.
-        const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
-        if (pair || !std::isfinite(p.s)) p.s = SumAt(targets, p.u, p.v);
-        if (pair && !(p.s < 1e-26)) {
-            if (const auto q = BracketedPair(targets[0], targets[1])) {
-                const double qs = SumAt(targets, q->u, q->v);
-                if (qs < p.s) p = {q->u, q->v, qs};
-            }
-        }
-        if (!std::isfinite(p.s)) return std::nullopt;
-        ab = {std::exp(p.u), std::exp(p.v)};
+        const auto refit = RefitQuantiles(targets, a0, b0, kept);
+        if (!refit) return std::nullopt;
+        ab = *refit;
     }
     if (!(ab.first > 0 && ab.second > 0 && std::isfinite(ab.first) && std::isfinite(ab.second))) {
         return std::nullopt;
@@ -2598,16 +2690,67 @@ std::vector<JudgementNumber*> MovableNumbers(Judgement& j) {
 // of up to kLinearFrom quantiles are refitted in full.
 constexpr std::size_t kLinearFrom = 8;
 
+// A set of quantiles (and medians) as the fit takes it: its statements
+// sorted by X, weights by their ratio to the largest, and each judgement's
+// place among them. A moved quantile's statements follow without the whole
+// set being read and checked again: the move keeps the set valid exactly
+// when the moved X and P stay inside (0, 1) and 0–100 % and below the next
+// quantile's and above the one before (the same X twice is an error too).
+class QuantileMoves {
+  public:
+    explicit QuantileMoves(const JudgementSet& set) {
+        double largest = 0;
+        for (const Judgement& j : set.judgements) largest = std::max(largest, j.weight.value);
+        std::vector<std::pair<Target, std::size_t>> byX;
+        for (std::size_t i = 0; i < set.judgements.size(); ++i) {
+            Target t = TargetOf(set.judgements[i]);
+            t.w /= largest;
+            byX.emplace_back(t, i);
+        }
+        std::stable_sort(byX.begin(), byX.end(),
+                         [](const auto& l, const auto& r) { return l.first.hi < r.first.hi; });
+        place_.resize(byX.size());
+        for (std::size_t k = 0; k < byX.size(); ++k) {
+            sorted_.push_back(byX[k].first);
+            place_[byX[k].second] = k;
+        }
+    }
+
+    // The statement of judgement i.
+    const Target& Of(std::size_t i) const { return sorted_[place_[i]]; }
+
+    // Whether the set with judgement i moved to (x, percent) is valid.
+    bool Allows(std::size_t i, double x, double percent) const {
+        const std::size_t k = place_[i];
+        const double p = percent / 100;
+        const bool inRange = x > 0 && x < 1 && percent > 0 && percent < 100;
+        const bool ordered =
+            (k == 0 || (sorted_[k - 1].hi < x && sorted_[k - 1].p < p)) &&
+            (k + 1 == sorted_.size() || (x < sorted_[k + 1].hi && p < sorted_[k + 1].p));
+        return inRange && ordered;
+    }
+
+    // The statements with judgement i moved to (x, percent), into `out`;
+    // false, and `out` untouched, when the moved set is not valid.
+    bool Moved(std::size_t i, double x, double percent, std::vector<Target>& out) const {
+        if (!Allows(i, x, percent)) return false;
+        out = sorted_;
+        out[place_[i]].hi = x;
+        out[place_[i]].p = percent / 100;
+        return true;
+    }
+
+  private:
+    std::vector<Target> sorted_;
+    std::vector<std::size_t> place_;  // a judgement's place in sorted_
+};
+
 class LinearLeastSquares {
   public:
     LinearLeastSquares(const JudgementSet& set, double a, double b)
-        : u_(std::log(a)), v_(std::log(b)) {
-        double largest = 0;
-        for (const Judgement& j : set.judgements) largest = std::max(largest, j.weight.value);
+        : u_(std::log(a)), v_(std::log(b)), moves_(set) {
         for (std::size_t i = 0; i < set.judgements.size(); ++i) {
-            const Judgement& j = set.judgements[i];
-            Target t = TargetOf(j);
-            t.w /= largest;
+            const Target& t = moves_.Of(i);
             const Row row = RowOf(t);
             rows_.push_back(row);
             auu_ += t.w * row.ju * row.ju;
@@ -2615,26 +2758,16 @@ class LinearLeastSquares {
             avv_ += t.w * row.jv * row.jv;
             gu_ += t.w * row.ju * row.r;
             gv_ += t.w * row.jv * row.r;
-            byX_.push_back({t, i});
         }
-        std::stable_sort(byX_.begin(), byX_.end(),
-                         [](const auto& l, const auto& r) { return l.first.hi < r.first.hi; });
-        place_.resize(byX_.size());
-        for (std::size_t k = 0; k < byX_.size(); ++k) place_[byX_[k].second] = k;
     }
 
     // The Beta with judgement i moved to (x, percent); none when the move
     // breaks the order of the quantiles.
     std::optional<std::pair<double, double>> Moved(std::size_t i, double x, double percent) const {
-        const std::size_t k = place_[i];
-        Target t = byX_[k].first;
+        if (!moves_.Allows(i, x, percent)) return std::nullopt;
+        Target t = moves_.Of(i);
         t.hi = x;
         t.p = percent / 100;
-        const bool inRange = x > 0 && x < 1 && t.p > 0 && t.p < 1;
-        const bool ordered =
-            (k == 0 || (byX_[k - 1].first.hi < x && byX_[k - 1].first.p < t.p)) &&
-            (k + 1 == byX_.size() || (x < byX_[k + 1].first.hi && t.p < byX_[k + 1].first.p));
-        if (!inRange || !ordered) return std::nullopt;
         const Row old = rows_[i];
         const Row now = RowOf(t);
         const double w = t.w;
@@ -2670,9 +2803,8 @@ class LinearLeastSquares {
 
     double u_;
     double v_;
+    QuantileMoves moves_;
     std::vector<Row> rows_;
-    std::vector<std::pair<Target, std::size_t>> byX_;  // quantiles by x, with their place
-    std::vector<std::size_t> place_;                   // a judgement's place in byX_
     double auu_ = 0, auv_ = 0, avv_ = 0, gu_ = 0, gv_ = 0;
 };
 
@@ -2687,16 +2819,24 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b, bool met
             unmetSide = r > 0 ? 1 : (r < 0 ? -1 : 0);
         }
     }
+    // The refits of a quantile set all start at (a, b).
+    KeptShapes kept;
     std::optional<LinearLeastSquares> linear;
-    if (shape.quantiles.size() == set.judgements.size() && shape.quantiles.size() > kLinearFrom) {
-        linear.emplace(set, a, b);
+    std::optional<QuantileMoves> quantiles;
+    if (shape.quantiles.size() == set.judgements.size()) {
+        if (shape.quantiles.size() > kLinearFrom) {
+            linear.emplace(set, a, b);
+        } else {
+            quantiles.emplace(set);
+        }
     }
+    std::vector<Target> targets;
     for (std::size_t i = 0; i < set.judgements.size(); ++i) {
         JudgementSensitivity js;
         js.index = i;
         js.name = JudgementName(set.judgements[i]);
         Record(js, a, b, true);
-        if (linear) {
+        if (linear || quantiles) {
             const Judgement& j = set.judgements[i];
             const double dx = HalfLastDigit(j.x);
             // As the refits move them: the moved number as 15 digits read it.
@@ -2710,7 +2850,13 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b, bool met
                 moves.emplace_back(j.x.value, moved(p + kPercentStep));
             }
             for (const auto& [x, percent] : moves) {
-                if (const auto refit = linear->Moved(i, x, percent)) {
+                std::optional<std::pair<double, double>> refit;
+                if (linear) {
+                    refit = linear->Moved(i, x, percent);
+                } else if (quantiles->Moved(i, x, percent, targets)) {
+                    refit = RefitQuantiles(targets, a, b, kept);
+                }
+                if (refit) {
                     Record(js, refit->first, refit->second, false);
                     ++js.moves;
                 }
@@ -2730,7 +2876,7 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b, bool met
                     const JudgementNumber into = j.chips[to];
                     j.chips[bin] = MakeJudgementNumber(from.value - 1, 15);
                     j.chips[to] = MakeJudgementNumber(into.value + 1, 15);
-                    if (const auto refit = Refit(moved, a, b, unmetSide)) {
+                    if (const auto refit = Refit(moved, a, b, unmetSide, kept)) {
                         Record(js, refit->first, refit->second, false);
                         ++js.moves;
                     }
@@ -2748,7 +2894,7 @@ Sensitivity SetSensitivity(const JudgementSet& set, double a, double b, bool met
             const double step = percent ? kPercentStep : HalfLastDigit(original);
             for (const double sign : {-1.0, 1.0}) {
                 *number = MakeJudgementNumber(original.value + sign * step, 15);
-                if (const auto refit = Refit(moved, a, b, unmetSide)) {
+                if (const auto refit = Refit(moved, a, b, unmetSide, kept)) {
                     Record(js, refit->first, refit->second, false);
                     ++js.moves;
                 }

@@ -465,6 +465,12 @@ TEST(JudgementSensitivity, RangesAreThoseOfTheMovedSetsFits) {
          {{"mean 0.8655 q 43.4 0.806", "mean 0.8665 q 43.4 0.806"},
           {"mean 0.866 q 42.4 0.806", "mean 0.866 q 44.4 0.806", "mean 0.866 q 43.4 0.8055",
            "mean 0.866 q 43.4 0.8065"}}},
+        // Moves that meet the next quantile's X or P leave no valid set and
+        // are not counted.
+        {"q 10 0.1 q 11 0.15 q 90 0.7",
+         {{"q 10 0.05 q 11 0.15 q 90 0.7", "q 9 0.1 q 11 0.15 q 90 0.7"},
+          {"q 10 0.1 q 11 0.145 q 90 0.7", "q 10 0.1 q 11 0.155 q 90 0.7",
+           "q 10 0.1 q 12 0.15 q 90 0.7"}}},
         {"q 10 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
          {{"q 9 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
            "q 11 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
