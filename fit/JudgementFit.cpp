@@ -462,14 +462,20 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
     return p;
 }
 
+// How closely a descent on the fraction places its minimum, in ln a + ln b:
+// past that its steps are the derivatives' noise, and where the sum is flat
+// only the settling places the answer (to about 1e-9 in a flat valley).
+constexpr double kDescentPlaced = 1e-8;
+
 // A descent from a start that may be far, by the continued fraction; the
 // sum and residuals at its end (left in `r`) are exact. Its end is within
-// rounding of the exact function's minimum, where only the answer is
+// kDescentPlaced of the fraction's minimum, where only the answer is
 // settled. `points`: the statements' X with their logarithms, if known.
 Point2 DescendFromAfar(const std::vector<Target>& targets, Point2 start, std::vector<double>& r,
                        const std::vector<FractionPoint>* points = nullptr) {
     bool joined = false;
-    Point2 end = Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction, points);
+    Point2 end =
+        Descend(targets, start, 200, {}, r, joined, Evaluation::Fraction, points, kDescentPlaced);
     end.s = ResidualsOf(targets, Evaluation::Exact).At(std::exp(end.u), std::exp(end.v), r);
     return end;
 }
@@ -2451,9 +2457,6 @@ std::optional<double> MovedTurn(const G& g, const E& exact, double t0, int side)
     return std::nullopt;
 }
 
-// How closely a least-squares refit places its minimum, in ln a + ln b.
-constexpr double kRefitPlaced = 1e-8;
-
 // A moved quantile set's fit from (a0, b0): its statements sorted by X, with
 // weights by their ratio to the largest. None when no Beta could be
 // evaluated.
@@ -2462,11 +2465,11 @@ std::optional<std::pair<double, double>> RefitQuantiles(const std::vector<Target
     // A move is shown to a few digits: the descent from the fit's Beta runs
     // on the continued fraction alone (within 1e-12 of F; in a flat valley it
     // may stop about 1e-6 from the bottom in a), unsettled, and stops once
-    // its steps place the minimum within kRefitPlaced.
+    // its steps place the minimum within kDescentPlaced.
     std::vector<double> r;
     bool joined = false;
     Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
-                       Evaluation::Fraction, nullptr, kRefitPlaced, &kept);
+                       Evaluation::Fraction, nullptr, kDescentPlaced, &kept);
     // The exact sum decides only whether two statements' root is bracketed
     // instead, and whether any Beta could be evaluated.
     const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
