@@ -271,17 +271,20 @@ constexpr double kSameBasin = 1e-3;
 // The bottom of a flat valley, where the sum no longer tells neighbouring
 // points apart but its gradient still does: Gauss–Newton steps on
 // central-difference derivatives (error about 1e-10) from where a descent
-// stopped place the minimum the same wherever the descent came from. Where
-// the residuals do not vanish such a step only shortens the distance to the
-// minimum by a factor, so up to kSettleSteps are taken, until a step is
-// below 1e-11 in ln a, ln b, or the steps have stopped shrinking at the
-// derivatives' noise (below kSettleNoise, a step not half the last; taking
-// it would only wander along the valley's floor). A step is kept unless it
-// raises the sum beyond rounding. Only the answer is settled, once. `r`
+// stopped place the minimum the same wherever the descent came from (to
+// about 1e-9 in a flat valley). Where the residuals do not vanish such a
+// step only shortens the distance to the minimum by a factor, so up to
+// kSettleSteps are taken, until one below kSettled in ln a + ln b is taken
+// (the next would move the answer by a small part of that, some 1e-11), or
+// the steps have stopped shrinking at the derivatives' noise (below
+// kSettleNoise, a step not half the last; taking it would only wander along
+// the valley's floor). A step is kept unless it raises the sum beyond
+// rounding. Only the answer is settled, once. `r`
 // holds the residuals at `p` and follows it; `points`, the statements' X
 // with their logarithms, if known.
 constexpr int kSettleSteps = 8;
 constexpr double kSettleNoise = 1e-9;
+constexpr double kSettled = 1e-9;
 
 void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& r,
             const std::vector<FractionPoint>* points = nullptr) {
@@ -331,7 +334,7 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
         if (!(ns <= p.s * (1 + 1e-12))) return;
         p = {nu, nv, ns};
         r.swap(trial);
-        if (size < 1e-11) return;
+        if (size < kSettled) return;
     }
 }
 
