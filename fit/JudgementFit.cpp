@@ -347,8 +347,9 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
 // stops there (`joined`): it would end at that minimum, and only a lower one
 // matters. `e` says how F is evaluated; `points`, if known, the statements'
 // X with their logarithms. With `placedWithin`, the descent stops as soon as
-// its steps place the minimum within that in ln a + ln b (see below);
-// without, it runs until the sum stops falling. `kept`: values kept from
+// its steps place the minimum within that in ln a + ln b (see below; its
+// last step may then be taken unevaluated, leaving the sum and `r` those
+// before it); without, it runs until the sum stops falling. `kept`: values kept from
 // descents before this one.
 Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
                const std::vector<Minimum>& found, std::vector<double>& r, bool& joined,
@@ -420,6 +421,19 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
             const double dv = -(duu * gv - auv * gu) / det;
             const double nu = Clamp(p.u + du);
             const double nv = Clamp(p.v + dv);
+            if (placedWithin > 0 && lambda < 1e-2 && std::isfinite(lastTaken)) {
+                // A step that the rate of the steps before it shows to end
+                // within placedWithin of the minimum is taken without
+                // evaluating where it ends (the sum and `r` stay those
+                // before it): the descent ends there.
+                const double size = std::fabs(du) + std::fabs(dv);
+                const double rate = std::max(size / lastTaken, lastRatio);
+                if (rate < 0.5 && size * rate / (1 - rate) < placedWithin) {
+                    p.u = nu;
+                    p.v = nv;
+                    return p;
+                }
+            }
             const double ns = residuals.At(std::exp(nu), std::exp(nv), trial);
             if (ns < p.s) {
                 stepSize = std::fabs(nu - p.u) + std::fabs(nv - p.v);
