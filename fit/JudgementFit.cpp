@@ -223,8 +223,9 @@ class ResidualsOf {
     ResidualsOf& operator=(const ResidualsOf&) = delete;
 
     // The residuals at (a, b) into `r`; the weighted sum (infinite when any
-    // is NaN).
-    double At(double a, double b, std::vector<double>& r) const {
+    // is NaN). `tolerance`: the shared fraction's, when looser than the
+    // library's precision (kept values are always at that precision).
+    double At(double a, double b, std::vector<double>& r, double tolerance = 0) const {
         double s = 0;
         KeptShapes::Entry* kept = nullptr;
         if (shared_ && a >= 0.01 && b >= 0.01 && kept_ != nullptr) kept = kept_->Find(a, b);
@@ -237,7 +238,7 @@ class ResidualsOf {
             const FractionAtShapes shapes(a, b);
             double error = 0;
             for (std::size_t i = 0; i < targets_.size(); ++i) {
-                r[i] = shapes.At((*points_)[i], &error) - targets_[i].p;
+                r[i] = shapes.At((*points_)[i], &error, tolerance) - targets_[i].p;
                 s += targets_[i].w * r[i] * r[i];
             }
         } else {
@@ -349,12 +350,17 @@ void Settle(const std::vector<Target>& targets, Point2& p, std::vector<double>& 
 // X with their logarithms. With `placedWithin`, the descent stops as soon as
 // its steps place the minimum within that in ln a + ln b (see below; its
 // last step may then be taken unevaluated, leaving the sum and `r` those
-// before it); without, it runs until the sum stops falling. `kept`: values kept from
-// descents before this one.
+// before it); without, it runs until the sum stops falling. `kept`: values
+// kept from descents before this one. With `farTolerance`, a step longer
+// than kFarStep is tried on the fraction summed only to that tolerance, and
+// the derivatives where it ends are taken to the same: such a step is
+// placed again by the steps after it.
+constexpr double kFarStep = 1e-3;
+
 Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
                const std::vector<Minimum>& found, std::vector<double>& r, bool& joined,
                Evaluation e = Evaluation::Exact, const std::vector<FractionPoint>* points = nullptr,
-               double placedWithin = 0, KeptShapes* kept = nullptr) {
+               double placedWithin = 0, KeptShapes* kept = nullptr, double farTolerance = 0) {
     joined = false;
     p.u = Clamp(p.u);
     p.v = Clamp(p.v);
@@ -384,6 +390,7 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
     constexpr double kNoiseStep = 1e-6;
     double lastTaken = std::numeric_limits<double>::infinity();
     double lastRatio = 1;
+    double rTolerance = 0;  // the fraction's tolerance for `r`
     for (int step = 0; step < maxSteps && p.s > 1e-32; ++step) {
         const double a = std::exp(p.u);
         const double b = std::exp(p.v);
@@ -394,8 +401,8 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
         double avv = 0;
         double gu = 0;
         double gv = 0;
-        residuals.At(ap, b, ju);
-        residuals.At(a, bp, jv);
+        residuals.At(ap, b, ju, rTolerance);
+        residuals.At(a, bp, jv, rTolerance);
         for (std::size_t i = 0; i < k; ++i) {
             const Target& t = targets[i];
             ju[i] = (ju[i] - r[i]) / kStep;
@@ -434,8 +441,11 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
                     return p;
                 }
             }
-            const double ns = residuals.At(std::exp(nu), std::exp(nv), trial);
+            const bool far = std::fabs(du) + std::fabs(dv) > kFarStep;
+            const double trialTolerance = far ? farTolerance : 0;
+            const double ns = residuals.At(std::exp(nu), std::exp(nv), trial, trialTolerance);
             if (ns < p.s) {
+                rTolerance = trialTolerance;
                 stepSize = std::fabs(nu - p.u) + std::fabs(nv - p.v);
                 // A sum that no longer falls (relative 1e-14) is at its
                 // minimum to about 1e-7 of the residuals' size in ln a, ln b.
@@ -2474,6 +2484,9 @@ std::optional<double> MovedTurn(const G& g, const E& exact, double t0, int side)
     return std::nullopt;
 }
 
+// The fraction's tolerance for a refit's steps longer than kFarStep.
+constexpr double kRefitFarTolerance = 1e-10;
+
 // A moved quantile set's fit from (a0, b0): its statements sorted by X, with
 // weights by their ratio to the largest. None when no Beta could be
 // evaluated.
@@ -2486,7 +2499,7 @@ std::optional<std::pair<double, double>> RefitQuantiles(const std::vector<Target
     std::vector<double> r;
     bool joined = false;
     Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
-                       Evaluation::Fraction, nullptr, kDescentPlaced, &kept);
+                       Evaluation::Fraction, nullptr, kDescentPlaced, &kept, kRefitFarTolerance);
     // The exact sum decides only whether two statements' root is bracketed
     // instead, and whether any Beta could be evaluated.
     const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
