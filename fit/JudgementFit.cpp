@@ -280,9 +280,9 @@ constexpr double kSameBasin = 1e-3;
 // the steps have stopped shrinking at the derivatives' noise (below
 // kSettleNoise, a step not half the last; taking it would only wander along
 // the valley's floor). A step is kept unless it raises the sum beyond
-// rounding. Only the answer is settled, once. `r`
-// holds the residuals at `p` and follows it; `points`, the statements' X
-// with their logarithms, if known.
+// rounding. Only the answer is settled, once. `r` holds the residuals at
+// `p` and follows it; `points`, the statements' X with their logarithms, if
+// known.
 constexpr int kSettleSteps = 8;
 constexpr double kSettleNoise = 1e-9;
 constexpr double kSettled = 1e-9;
@@ -386,7 +386,8 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
     // Forward differences: their error (about the step) only slows the last
     // Newton steps a little, and they cost half the evaluations of central ones.
     constexpr double kStep = 1e-7;
-    // Below this the forward differences' noise moves a step (refits only).
+    // Below this the forward differences' noise moves a step (used only
+    // with a placing bound).
     constexpr double kNoiseStep = 1e-6;
     double lastTaken = std::numeric_limits<double>::infinity();
     double lastRatio = 1;
@@ -474,7 +475,7 @@ Point2 Descend(const std::vector<Target>& targets, Point2 p, int maxSteps,
             // Undamped steps near a minimum shrink by a rate of their own
             // (faster where the residuals vanish), taken as the larger of
             // the last two ratios of steps: the distance left is about the
-            // last step times rate / (1 - rate). Below 1e-6 the
+            // last step times rate / (1 - rate). Below kNoiseStep the
             // forward differences' noise moves the steps; one that does not
             // halve the last has reached that floor, and the sum's rounding
             // would only let the descent wander along it.
