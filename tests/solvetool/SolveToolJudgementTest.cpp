@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -582,6 +583,50 @@ TEST(SolveToolJudgementTest, ThreeThousandLineBatchRunsToTheEndInOrder) {
     EXPECT_EQ(mismatches, 0);
     // The same case gives the same row wherever it comes.
     EXPECT_EQ(rows[1], rows[kLines - std::size(kinds) + 1]);
+}
+
+// A long stream keeps no more than a short one: nothing a line leaves behind
+// (its row, its fit's caches, the sensitivity's refits) may pile up. The JSON
+// output of 100,000 lines is about 150 MB, so a tool that held its rows would
+// stand out by far more than the margin.
+TEST(SolveToolJudgementTest, HundredThousandJsonLinesStreamInFlatMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, so the tool's peak "
+                    "memory does not show what it holds";
+#else
+    // Each kind of fit with its sensitivity, a compromise no Beta meets, and
+    // an error row. The last of 100,000 lines is the three quantiles.
+    const std::string kinds[] = {
+        "mode 0.2 q 95 0.4",
+        "mean 0.3 q 90 0.5",
+        "mean 0.3 sd 0.1",
+        "bins 0 0.2 0.4 0.6 chips 2 5 3",
+        "q 25 0.25 q 50 0.30 q 75 0.40",
+        "q 10 0.1 w 2 q 50 0.2 q 60 0.25 q 95 0.6 w 0.5",
+        "q 5 0.1",
+    };
+    const auto stream = [&](std::size_t lines) {
+        std::string input;
+        for (std::size_t i = 0; i < lines; ++i) input += kinds[i % std::size(kinds)] + "\n";
+        return toolprocess::StreamThroughTool({"--judgements", "--format", "json"}, input);
+    };
+    const toolprocess::StreamedRun shortRun = stream(10000);
+    constexpr std::size_t kLines = 100000;
+    const toolprocess::StreamedRun longRun = stream(kLines);
+    ASSERT_TRUE(longRun.exited);
+    EXPECT_EQ(longRun.exitCode, 1);  // the error rows
+    EXPECT_EQ(longRun.outputLines, kLines);
+    EXPECT_GT(longRun.outputBytes, 100'000'000U);
+    // The last line is the last case's, whole, with its sensitivity.
+    const std::optional<JsonValue> last = JsonReader(longRun.lastLine).Read();
+    ASSERT_TRUE(last.has_value()) << longRun.lastLine.substr(0, 200);
+    EXPECT_EQ((*last)["case"].String(), kinds[(kLines - 1) % std::size(kinds)]);
+    EXPECT_EQ((*last)["sensitivity"]["judgements"].Array().size(), 3U);
+    ASSERT_GT(shortRun.peakKilobytes, 0);
+    EXPECT_LT(longRun.peakKilobytes, shortRun.peakKilobytes + 2048)
+        << "10,000 lines peaked at " << shortRun.peakKilobytes << " KB, " << kLines << " lines at "
+        << longRun.peakKilobytes << " KB";
+#endif
 }
 
 TEST(SolveToolJudgementTest, AnswersEachLineAsItArrives) {

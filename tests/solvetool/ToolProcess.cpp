@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,25 @@ class TempFile {
     std::string path_;
 };
 
+// The execv argument vector over strings that outlive it.
+std::vector<char*> Argv(std::vector<std::string>& strings) {
+    std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
+    for (std::string& arg : strings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// The largest resident set a running process has had, in kilobytes (0 when
+// it cannot be read).
+long HighWaterKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -61,9 +82,7 @@ ToolRun Run(const std::vector<std::string>& args, const std::string& inputText,
 
     std::vector<std::string> argStrings = {VANTREL_SOLVE_PATH};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = Argv(argStrings);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -99,6 +118,69 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
 
 ToolRun RunToolWithoutReader(const std::string& input) {
     return Run({}, input, {}, true);
+}
+
+StreamedRun StreamThroughTool(const std::vector<std::string>& args, const std::string& input) {
+    TempFile inputFile;
+    inputFile.Write(input);
+    int fromTool[2];
+    if (pipe(fromTool) != 0) throw std::runtime_error("pipe failed");
+
+    std::vector<std::string> argStrings = {VANTREL_SOLVE_PATH};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    const std::vector<char*> argv = Argv(argStrings);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(inputFile.fd(), STDIN_FILENO);
+        dup2(fromTool[1], STDOUT_FILENO);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+        close(fromTool[0]);
+        close(fromTool[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fromTool[1]);
+    StreamedRun run;
+    constexpr std::size_t kLookEvery = 1 << 20;
+    std::size_t bytesAtLastLook = 0;
+    std::string line;  // the line being read, kept only until its end
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fromTool[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        run.outputBytes += static_cast<std::size_t>(n);
+        // Output comes only after the tool has started, so its high-water
+        // mark is the tool's own, not the forked copy of this process that
+        // the rusage of the child would also count.
+        if (run.outputBytes - bytesAtLastLook >= kLookEvery) {
+            run.peakKilobytes = std::max(run.peakKilobytes, HighWaterKilobytes(pid));
+            bytesAtLastLook = run.outputBytes;
+        }
+        const std::string_view text(chunk, static_cast<std::size_t>(n));
+        run.outputLines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        const std::size_t lastBreak = text.rfind('\n');
+        if (lastBreak == std::string_view::npos) {
+            line += text;
+            continue;
+        }
+        const std::size_t breakBefore =
+            lastBreak == 0 ? std::string_view::npos : text.rfind('\n', lastBreak - 1);
+        if (breakBefore == std::string_view::npos) {
+            line += text.substr(0, lastBreak);
+            run.lastLine = line;
+        } else {
+            run.lastLine = text.substr(breakBefore + 1, lastBreak - breakBefore - 1);
+        }
+        line = text.substr(lastBreak + 1);
+    }
+    close(fromTool[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exited = WIFEXITED(status);
+    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 std::string AnswerBeforeEndOfInput(const std::string& lines, int timeoutMs, int& exitCode,

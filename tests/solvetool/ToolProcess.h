@@ -3,6 +3,7 @@
 // arguments, standard input text and environment additions, and splits what
 // it wrote into the lines, fields, records and blocks of its formats.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,21 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
 
 // Standard output is a pipe whose reader has gone away.
 ToolRun RunToolWithoutReader(const std::string& input);
+
+// What a run whose output is read as it comes, and not kept, left behind.
+struct StreamedRun {
+    bool exited = false;
+    int exitCode = -1;
+    std::size_t outputLines = 0;
+    std::size_t outputBytes = 0;
+    std::string lastLine;    // the output's last line, without its line break
+    long peakKilobytes = 0;  // the tool's largest resident set, seen while it wrote
+};
+
+// Runs the tool on `input` with standard output read through a pipe as it
+// is written, counted and dropped, so that an output far larger than the
+// test wants to hold can be streamed; standard error is dropped too.
+StreamedRun StreamThroughTool(const std::vector<std::string>& args, const std::string& input);
 
 // Writes case lines to a running tool and waits (up to timeoutMs) for the
 // header and an answer to each (`answers` lines) to come back before its
