@@ -1110,9 +1110,18 @@ double ShapeBFor(double a, double x, double p) {
     return boost::math::ibeta_invb(a, x, p, Policy());
 }
 
+// How much further from zero than the step before the upper statement's miss
+// must be for the scan to take it as moving away from the root, beyond the
+// noise of F where it barely moves.
+constexpr double kMovingAway = 1e-9;
+
 // The exact root through two quantiles by bisection-like bracketing: for each
 // a there is exactly one b meeting the lower statement, and along that curve
 // the upper percentage moves one way, so TOMS 748 on ln a finds the root.
+// The scan in steps of one in ln a stops once that percentage's miss has
+// kept its sign and grown clearly: the root, if any, then lies behind, below
+// the least a (a set whose exact Beta is more spread out than the shapes
+// reach). The steps beyond, to a = 1e12, are the costly ones.
 std::optional<Point2> BracketedPair(const Target& lo, const Target& hi) {
     const auto g = [&](double u) {
         const double a = std::exp(u);
@@ -1125,6 +1134,9 @@ std::optional<Point2> BracketedPair(const Target& lo, const Target& hi) {
     for (int step = 1; kLogMin + step <= kLogMax; ++step) {
         const double u = kLogMin + step;
         const double gu = g(u);
+        if (std::isfinite(gl) && std::isfinite(gu) && (gl <= 0) == (gu <= 0) &&
+            std::fabs(gu) > std::fabs(gl) + kMovingAway)
+            return std::nullopt;
         if (std::isfinite(gl) && std::isfinite(gu) && (gl <= 0) != (gu <= 0)) {
             std::uintmax_t iterations = 200;
             const auto root = boost::math::tools::toms748_solve(

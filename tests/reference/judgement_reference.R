@@ -39,7 +39,7 @@ b_for <- function(a, x, p) exp(root(function(v) pbeta(x, a, exp(v)) - p, -30, 40
 
 exact_pair <- function(x1, p1, x2, p2) {
     g <- function(u) pbeta(x2, exp(u), b_for(exp(u), x1, p1)) - p2
-    us <- seq(-12, 25, by = 0.25)
+    us <- seq(-16, 25, by = 0.25)
     gs <- sapply(us, g)
     i <- which(diff(sign(gs)) != 0)
     stopifnot(length(i) == 1)
@@ -233,6 +233,18 @@ pairs <- list(list("q 5 0.0001 q 95 0.001", 0.0001, 0.05, 0.001, 0.95),
 for (c in pairs) {
     ab <- exact_pair(c[[2]], c[[3]], c[[4]], c[[5]])
     row(c[[1]], "fit", "least squares", ab, "1e-10")
+}
+# Percentages a millionth apart: Betas whose mass sits at the ends, b below
+# the least shape the search reaches (a just above it), met by bracketing
+# upwards from there. A and b follow the tiny difference of the percentages,
+# so both sides hold them to a few parts in 1e10.
+pairs <- list(list("q 5.35 0.338 q 5.3501651 0.829", 0.338, 0.0535, 0.829, 0.053501651),
+              list("q 7.09 0.192 q 7.0901812 0.811", 0.192, 0.0709, 0.811, 0.070901812),
+              list("q 10.7 0.345 q 10.7000649 0.631", 0.345, 0.107, 0.631, 0.107000649))
+for (c in pairs) {
+    ab <- exact_pair(c[[2]], c[[3]], c[[4]], c[[5]])
+    stopifnot(ab[2] < 1e-6)
+    row(c[[1]], "fit", "least squares", ab, "1e-9")
 }
 ab <- exact_pair(0.0001, 0.05, 0.001, 0.95)
 stopifnot(abs(ab[1] / 2.43646 - 1) < 1e-5, abs(ab[2] / 5433.18 - 1) < 1e-5)
