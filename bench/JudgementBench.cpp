@@ -121,7 +121,7 @@ void QuantileSensitivity(benchmark::State& state) {
         state, [k](const Beta& d, double, double) { return Quantiles(d, Percents(k)); },
         fit::FitOptions{.sensitivity = true});
 }
-BENCHMARK(QuantileSensitivity)->Arg(3)->Arg(10)->Iterations(300);
+BENCHMARK(QuantileSensitivity)->Arg(2)->Arg(3)->Arg(10)->Iterations(300);
 
 void ModeOneQuantileSensitivity(benchmark::State& state) {
     Run(

@@ -1110,6 +1110,10 @@ double ShapeBFor(double a, double x, double p) {
     return boost::math::ibeta_invb(a, x, p, Policy());
 }
 
+// The sum below which two statements' exact root is taken as reached (the
+// weighted misses within about 1e-13): above it, bracketing looks for it.
+constexpr double kPairMet = 1e-26;
+
 // How much further from zero than the step before the upper statement's miss
 // must be for the scan to take it as moving away from the root, beyond the
 // noise of F where it barely moves.
@@ -2099,7 +2103,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
     // Two distinct statements have an exact root; when the descent did not
     // reach it, the bracketing search does.
     const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
-    if (pair && !(p.s < 1e-26)) {
+    if (pair && !(p.s < kPairMet)) {
         if (const auto q = BracketedPair(targets[0], targets[1])) {
             const double qs = SumAt(targets, q->u, q->v);
             if (qs < p.s) p = {q->u, q->v, qs};
@@ -2514,10 +2518,20 @@ std::optional<std::pair<double, double>> RefitQuantiles(const std::vector<Target
     Point2 p = Descend(targets, {std::log(a0), std::log(b0), 0}, 200, {}, r, joined,
                        Evaluation::Fraction, nullptr, kDescentPlaced, &kept, kRefitFarTolerance);
     // The exact sum decides only whether two statements' root is bracketed
-    // instead, and whether any Beta could be evaluated.
+    // instead, and whether any Beta could be evaluated. Two statements have
+    // an exact root, which the fraction's 1e-12 leaves short of the sum that
+    // says it is met: the fit's settling takes the last steps on the exact
+    // function (a few evaluations, where bracketing would invert F at each
+    // step in ln a up to the root), and bracketing is left for a descent that
+    // stopped short of it.
     const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
-    if (pair || !std::isfinite(p.s)) p.s = SumAt(targets, p.u, p.v);
-    if (pair && !(p.s < 1e-26)) {
+    if (pair) {
+        p.s = ResidualsOf(targets, Evaluation::Exact).At(std::exp(p.u), std::exp(p.v), r);
+        if (std::isfinite(p.s) && !(p.s < kPairMet)) Settle(targets, p, r);
+    } else if (!std::isfinite(p.s)) {
+        p.s = SumAt(targets, p.u, p.v);
+    }
+    if (pair && !(p.s < kPairMet)) {
         if (const auto q = BracketedPair(targets[0], targets[1])) {
             const double qs = SumAt(targets, q->u, q->v);
             if (qs < p.s) p = {q->u, q->v, qs};
@@ -3004,7 +3018,7 @@ std::optional<Alternative> ExactTwoQuantileBeta(const Statements& statements) {
     std::vector<Target> targets{{0, static_cast<double>(lo.x), lo.percent / 100.0, 1},
                                 {0, static_cast<double>(hi.x), hi.percent / 100.0, 1}};
     Point2 p = LeastSquares(targets);
-    if (!(p.s < 1e-26)) {
+    if (!(p.s < kPairMet)) {
         if (const auto q = BracketedPair(targets[0], targets[1])) {
             const double qs = SumAt(targets, q->u, q->v);
             if (qs < p.s) p = {q->u, q->v, qs};
