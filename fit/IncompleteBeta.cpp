@@ -564,8 +564,8 @@ namespace {
 // the range of doubles; their ratio is unchanged. Each term's denominators
 // are shared with the next's (a + 2m + 1 is the next a + 2m − 1).
 double FractionByRecurrence(double a, double b, double x, double y, double tolerance) {
-    constexpr double kHuge = 0x1p500;  // powers of two: rescaling is exact
-    constexpr double kTiny = 0x1p-500;
+    constexpr double kHuge = 0x1p300;  // powers of two: rescaling is exact
+    constexpr double kTiny = 0x1p-300;
     const double x2 = x * x;
     const double c0 = a * y - b * x + 1;
     const double d = 2 - x;
@@ -588,6 +588,13 @@ double FractionByRecurrence(double a, double b, double x, double y, double toler
         aLast = aNow;
         bLast = bNow;
         if (converged) break;
+        // Rescaling every term would put a comparison and a product on the
+        // chain from one term to the next. Every fourth term keeps A and B
+        // inside the range: with shapes up to the fitter's 1e12 a term
+        // multiplies them by at most |a_m| + |b_m|, below 2^80 (a_m is at
+        // most about b²·x², b_m about b), so four stay within 2^±620.
+        // Rescaling by a power of two changes no bit of what follows.
+        if ((m & 3) != 0) continue;
         const double size = std::max(std::fabs(aLast), std::fabs(bLast));
         const double scale = size > kHuge ? kTiny : (size < kTiny ? kHuge : 1.0);
         aBefore *= scale;
