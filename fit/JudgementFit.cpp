@@ -1138,10 +1138,10 @@ std::optional<Point2> BracketedPair(const Target& lo, const Target& hi) {
     for (int step = 1; kLogMin + step <= kLogMax; ++step) {
         const double u = kLogMin + step;
         const double gu = g(u);
-        if (std::isfinite(gl) && std::isfinite(gu) && (gl <= 0) == (gu <= 0) &&
-            std::fabs(gu) > std::fabs(gl) + kMovingAway)
+        const bool finite = std::isfinite(gl) && std::isfinite(gu);
+        if (finite && (gl <= 0) == (gu <= 0) && std::fabs(gu) > std::fabs(gl) + kMovingAway)
             return std::nullopt;
-        if (std::isfinite(gl) && std::isfinite(gu) && (gl <= 0) != (gu <= 0)) {
+        if (finite && (gl <= 0) != (gu <= 0)) {
             std::uintmax_t iterations = 200;
             const auto root = boost::math::tools::toms748_solve(
                 g, left, u, gl, gu, boost::math::tools::eps_tolerance<double>(52), iterations,
@@ -1156,6 +1156,16 @@ std::optional<Point2> BracketedPair(const Target& lo, const Target& hi) {
         gl = gu;
     }
     return std::nullopt;
+}
+
+// Two statements' answer `p`, moved to their exact root by bracketing where
+// its sum falls short of a met root and the root found sums lower.
+void ReachPairRoot(const std::vector<Target>& targets, Point2& p) {
+    if (p.s < kPairMet) return;
+    if (const auto q = BracketedPair(targets[0], targets[1])) {
+        const double qs = SumAt(targets, q->u, q->v);
+        if (qs < p.s) p = {q->u, q->v, qs};
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -2103,12 +2113,7 @@ std::optional<Solution> Solve(const SetShape& s, std::string& method, std::strin
     // Two distinct statements have an exact root; when the descent did not
     // reach it, the bracketing search does.
     const bool pair = targets.size() == 2 && targets[0].hi < targets[1].hi;
-    if (pair && !(p.s < kPairMet)) {
-        if (const auto q = BracketedPair(targets[0], targets[1])) {
-            const double qs = SumAt(targets, q->u, q->v);
-            if (qs < p.s) p = {q->u, q->v, qs};
-        }
-    }
+    if (pair) ReachPairRoot(targets, p);
     if (!std::isfinite(p.s)) {
         problem = "no Beta distribution could be evaluated near these quantiles";
         return std::nullopt;
@@ -2528,14 +2533,9 @@ std::optional<std::pair<double, double>> RefitQuantiles(const std::vector<Target
     if (pair) {
         p.s = ResidualsOf(targets, Evaluation::Exact).At(std::exp(p.u), std::exp(p.v), r);
         if (std::isfinite(p.s) && !(p.s < kPairMet)) Settle(targets, p, r);
+        ReachPairRoot(targets, p);
     } else if (!std::isfinite(p.s)) {
         p.s = SumAt(targets, p.u, p.v);
-    }
-    if (pair && !(p.s < kPairMet)) {
-        if (const auto q = BracketedPair(targets[0], targets[1])) {
-            const double qs = SumAt(targets, q->u, q->v);
-            if (qs < p.s) p = {q->u, q->v, qs};
-        }
     }
     const std::pair ab{std::exp(p.u), std::exp(p.v)};
     if (!std::isfinite(p.s) || !(ab.first > 0 && ab.second > 0)) return std::nullopt;
@@ -3018,12 +3018,7 @@ std::optional<Alternative> ExactTwoQuantileBeta(const Statements& statements) {
     std::vector<Target> targets{{0, static_cast<double>(lo.x), lo.percent / 100.0, 1},
                                 {0, static_cast<double>(hi.x), hi.percent / 100.0, 1}};
     Point2 p = LeastSquares(targets);
-    if (!(p.s < kPairMet)) {
-        if (const auto q = BracketedPair(targets[0], targets[1])) {
-            const double qs = SumAt(targets, q->u, q->v);
-            if (qs < p.s) p = {q->u, q->v, qs};
-        }
-    }
+    ReachPairRoot(targets, p);
     if (!std::isfinite(p.s)) return std::nullopt;
     const double a = std::exp(p.u);
     const double b = std::exp(p.v);
